@@ -1,0 +1,85 @@
+#include "shell/char_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace mowa {
+
+namespace {
+constexpr std::size_t firstBlockBytes = 64;
+constexpr std::size_t largestBlockBytes = 64 * 1024;
+}  // namespace
+
+CharList::CharList(CharList&& other) noexcept
+    : newest_(std::exchange(other.newest_, nullptr)),
+      oldest_(std::exchange(other.oldest_, nullptr)),
+      count_(std::exchange(other.count_, 0)) {}
+
+CharList& CharList::operator=(CharList&& other) noexcept {
+    if (this != &other) {
+        release();
+        newest_ = std::exchange(other.newest_, nullptr);
+        oldest_ = std::exchange(other.oldest_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+CharList::~CharList() { release(); }
+
+void CharList::release() noexcept {
+    // Iterative, so that a long chain never deepens the stack.
+    for (CharNode* node = newest_; node != nullptr;) {
+        CharNode* older = node->older;
+        delete[] node->value;
+        delete node;
+        node = older;
+    }
+    newest_ = oldest_ = nullptr;
+    count_ = 0;
+}
+
+void CharList::addBlock() {
+    std::size_t capacity = newest_ ? std::min(newest_->capacity * 2, largestBlockBytes) : firstBlockBytes;
+    auto* node = new CharNode;
+    node->value = new unsigned char[capacity];
+    node->capacity = capacity;
+    node->older = newest_;
+    if (newest_) newest_->newer = node;
+    newest_ = node;
+    if (oldest_ == nullptr) oldest_ = node;
+}
+
+void CharList::push(unsigned char c) {
+    if (newest_ == nullptr || newest_->used == newest_->capacity) addBlock();
+    newest_->value[newest_->used++] = c;
+    count_ += (c == '\\') ? 2 : 1;
+}
+
+void CharList::append(std::string_view bytes) {
+    count_ += static_cast<std::int64_t>(bytes.size() + std::count(bytes.begin(), bytes.end(), '\\'));
+    while (!bytes.empty()) {
+        if (newest_ == nullptr || newest_->used == newest_->capacity) addBlock();
+        std::size_t take = std::min(bytes.size(), newest_->capacity - newest_->used);
+        std::memcpy(newest_->value + newest_->used, bytes.data(), take);
+        newest_->used += take;
+        bytes.remove_prefix(take);
+    }
+}
+
+std::int64_t CharList::length() const {
+    if (newest_ == nullptr) return 0;
+    bool newestIsBackslash = newest_->value[newest_->used - 1] == '\\';
+    return count_ - (newestIsBackslash ? 2 : 1);
+}
+
+std::optional<std::string> CharList::toString() const {
+    if (newest_ == nullptr) return std::nullopt;
+    std::string result;
+    result.reserve(static_cast<std::size_t>(length()));
+    writeString(length(), [&result](std::string_view piece) { result.append(piece); });
+    return result;
+}
+
+}  // namespace mowa

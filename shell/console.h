@@ -1,0 +1,49 @@
+#pragma once
+// The console mowa writes to: the phoneme listing, the menu and the few fixed messages.
+// The transcription and the conversion run write through this interface, so tests can read what
+// a user would see without a terminal.
+
+#include <string>
+#include <string_view>
+
+namespace mowa {
+
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void write(std::string_view bytes) = 0;
+    virtual void flush() = 0;
+    // One of the fixed messages: its text, a line end, and a flush.
+    void writeLine(std::string_view text) {
+        write(text);
+        write("\n");
+        flush();
+    }
+};
+
+// Standard output through one buffer of its own: one system call per buffer, not per character.
+class StdoutConsole final : public Console {
+public:
+    StdoutConsole() = default;
+    StdoutConsole(const StdoutConsole&) = delete;
+    StdoutConsole& operator=(const StdoutConsole&) = delete;
+    ~StdoutConsole() override { flush(); }
+    void write(std::string_view bytes) override;
+    void flush() override;
+
+private:
+    static constexpr std::size_t bufferBytes = 64 * 1024;
+    char buffer_[bufferBytes];
+    std::size_t used_ = 0;
+};
+
+// Collects everything written, for tests.
+class StringConsole final : public Console {
+public:
+    void write(std::string_view bytes) override { text.append(bytes); }
+    void flush() override { ++flushes; }
+    std::string text;
+    int flushes = 0;
+};
+
+}  // namespace mowa

@@ -1,0 +1,66 @@
+#pragma once
+// transcribeSentence: one sentence of code page 1250 text to the phoneme and pause lines of the
+// synthesiser, appended to the run's phoneme text.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/char_list.h"
+#include "shell/console.h"
+
+namespace mowa {
+
+enum class SentenceType : std::uint8_t { none = 0, statement = 1, exclamation = 2, question = 3 };
+
+// The state of one sentence, built fresh for every sentence and handed to the intonation step; the rules
+// only ever add to phonemesInWord.
+struct SentenceState {
+    int pitch = 220;      // Hz; every phoneme line carries its current value
+    int basePitch = 220;  // the pitch a contour goes back to
+    int pitchStep = 1;    // how far a statement falls per position
+    std::int64_t pauseCount = 0;  // spaces, ',', '.', '?' and '!' in the sentence
+    SentenceType sentenceType = SentenceType::none;  // from the sentence's last '.', '!' or '?'
+    std::int64_t wordIndex = 0;       // pause marks passed so far
+    std::int64_t phonemesInWord = 0;  // counting rules fired since the word (or a silent character) began
+};
+
+// The growing byte buffer one sentence's lines are written into before they join the phoneme text.
+class SentenceBuffer {
+public:
+    // Gives the buffer a new room of `bytes`, releasing the old one; what it holds is kept.
+    void giveRoom(std::size_t bytes);
+    void append(std::string_view bytes);
+    void empty() { fill_ = 0; }
+    std::size_t fillCount() const { return fill_; }
+    std::size_t room() const { return capacity_; }
+    std::string_view content() const { return {room_.get(), fill_}; }
+
+private:
+    std::unique_ptr<char[]> room_;
+    std::size_t capacity_ = 0;
+    std::size_t fill_ = 0;
+};
+
+// The phoneme text of a conversion run and the buffer of the sentence being transcribed: the run-wide
+// values the conversion run and the transcription share.
+struct Transcript {
+    CharList phoText;
+    SentenceBuffer sentenceBuffer;
+};
+
+// Appends a phoneme line: "symbol duration 0 pitch \n".
+void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, int pitch);
+// Appends a pause line: "_ 50\n".
+void emitPause(SentenceBuffer& buffer);
+// Pushes the bytes onto the phoneme text, up to the first NUL.
+void appendToPhoText(CharList& phoText, std::string_view bytes);
+
+// Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and appends its lines to
+// transcript.phoText. The only console output is a fixed message for a sentence without a type, and the
+// line one rule writes.
+void transcribeSentence(std::string& sentence, Transcript& transcript, Console& console);
+
+}  // namespace mowa

@@ -1,0 +1,99 @@
+#pragma once
+// Letters as the rules write them. The sentence is code page 1250 bytes; the rule tables are written
+// with the letters themselves ("dź", "spktcśh"), and these helpers turn such a literal into its code
+// page 1250 bytes at compile time. Only ASCII and the small Polish letters are accepted: anything else
+// in a rule table fails to compile.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace mowa {
+
+namespace letters_detail {
+
+struct Decoded {
+    unsigned char byte;
+    std::size_t width;  // bytes of the UTF-8 literal it took
+};
+
+consteval Decoded decodeOne(const char* text, std::size_t at, std::size_t size) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    if (at + 1 >= size) throw "a rule letter is cut short";
+    auto second = static_cast<unsigned char>(text[at + 1]);
+    unsigned codePoint = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
+    switch (codePoint) {
+        case 0x0105: return {0xB9, 2};  // ą
+        case 0x0107: return {0xE6, 2};  // ć
+        case 0x0119: return {0xEA, 2};  // ę
+        case 0x0142: return {0xB3, 2};  // ł
+        case 0x0144: return {0xF1, 2};  // ń
+        case 0x00F3: return {0xF3, 2};  // ó
+        case 0x015B: return {0x9C, 2};  // ś
+        case 0x017A: return {0x9F, 2};  // ź
+        case 0x017C: return {0xBF, 2};  // ż
+    }
+    throw "a rule letter is neither ASCII nor a small Polish letter";
+}
+
+}  // namespace letters_detail
+
+// One letter: letter("ź") is 0x9F.
+template <std::size_t N>
+consteval unsigned char letter(const char (&text)[N]) {
+    auto decoded = letters_detail::decodeOne(text, 0, N - 1);
+    if (decoded.width != N - 1) throw "letter() takes exactly one letter";
+    return decoded.byte;
+}
+
+// A pattern of up to four letters for prefixMatch: Pattern("dź") holds 'd', 0x9F.
+struct Pattern {
+    std::array<unsigned char, 4> bytes{};
+    std::uint8_t size = 0;
+
+    template <std::size_t N>
+    consteval Pattern(const char (&text)[N]) {  // NOLINT: implicit, so tables can write "dź"
+        for (std::size_t at = 0; at < N - 1;) {
+            auto decoded = letters_detail::decodeOne(text, at, N - 1);
+            if (size == bytes.size()) throw "a pattern holds at most four letters";
+            bytes[size++] = decoded.byte;
+            at += decoded.width;
+        }
+    }
+};
+
+// A set of letters: LetterSet("spktcśh").
+class LetterSet {
+public:
+    constexpr LetterSet() = default;
+
+    template <std::size_t N>
+    consteval LetterSet(const char (&text)[N]) {  // NOLINT: implicit, so tables can write "óu"
+        for (std::size_t at = 0; at < N - 1;) {
+            auto decoded = letters_detail::decodeOne(text, at, N - 1);
+            add(decoded.byte);
+            at += decoded.width;
+        }
+    }
+
+    static consteval LetterSet anyByte() {
+        LetterSet set;
+        for (auto& word : set.bits_) word = ~std::uint64_t{0};
+        return set;
+    }
+
+    constexpr void add(unsigned char c) { bits_[c >> 6] |= std::uint64_t{1} << (c & 63); }
+    constexpr bool contains(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1u; }
+
+private:
+    std::array<std::uint64_t, 4> bits_{};
+};
+
+// True when c is one of the letters of `set`: in(w.prev, "spktcśh").
+constexpr bool in(unsigned char c, LetterSet set) { return set.contains(c); }
+
+static_assert(letter("ś") == 0x9C && letter("z") == 'z');
+static_assert(in(0xBF, "żź") && !in('z', "żź"));
+
+}  // namespace mowa
