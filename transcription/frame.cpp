@@ -34,6 +34,11 @@ bool isPauseMark(unsigned char c) { return c == ' ' || c == ',' || c == '.' || c
 // The first room of the sentence buffer: 16 bytes for every character of the sentence.
 constexpr std::size_t roomPerCharacter = 16;
 
+// Writes n in decimal at p (at most 11 characters) and returns the end.
+char* writeDecimal(char* p, int n) {
+    return std::to_chars(p, p + 11, n).ptr;
+}
+
 }  // namespace
 
 Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
@@ -67,17 +72,18 @@ void SentenceBuffer::append(std::string_view bytes) {
 }
 
 void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, int pitch) {
-    // Symbols are one to three characters; anything longer is cut rather than overrunning the line.
-    char line[48];
+    // Symbols are one to three characters and numbers at most eleven; the line always fits.
+    char line[64];
     char* p = line;
     const std::size_t symbolSize = symbol.size() < 8 ? symbol.size() : 8;
     std::memcpy(p, symbol.data(), symbolSize);
     p += symbolSize;
     *p++ = ' ';
-    p = std::to_chars(p, line + sizeof line, duration).ptr;
-    std::memcpy(p, " 0 ", 3);
-    p += 3;
-    p = std::to_chars(p, line + sizeof line, pitch).ptr;
+    p = writeDecimal(p, duration);
+    *p++ = ' ';
+    *p++ = '0';
+    *p++ = ' ';
+    p = writeDecimal(p, pitch);
     *p++ = ' ';
     *p++ = '\n';
     buffer.append({line, static_cast<std::size_t>(p - line)});
