@@ -8,11 +8,11 @@
 namespace mowa {
 
 namespace {
-// Writes all of `bytes` to standard output. A closed or full output (a pipe whose reader left) ends
-// the listing there; the conversion itself and the phoneme file do not depend on it.
-void writeAll(const char* bytes, std::size_t size) {
+// Writes all of `bytes`. An output that fails (a pipe whose reader left) ends the listing there; the
+// conversion itself and the phoneme file do not depend on it.
+void writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes, size);
+        ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return;
@@ -23,11 +23,11 @@ void writeAll(const char* bytes, std::size_t size) {
 }
 }  // namespace
 
-void StdoutConsole::write(std::string_view bytes) {
+void FdConsole::write(std::string_view bytes) {
     if (bytes.size() > bufferBytes - used_) {
         flush();
         if (bytes.size() >= bufferBytes) {
-            writeAll(bytes.data(), bytes.size());
+            writeAll(fd_, bytes.data(), bytes.size());
             return;
         }
     }
@@ -35,8 +35,8 @@ void StdoutConsole::write(std::string_view bytes) {
     used_ += bytes.size();
 }
 
-void StdoutConsole::flush() {
-    writeAll(buffer_, used_);
+void FdConsole::flush() {
+    writeAll(fd_, buffer_, used_);
     used_ = 0;
 }
 

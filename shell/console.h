@@ -21,18 +21,20 @@ public:
     }
 };
 
-// Standard output through one buffer of its own: one system call per buffer, not per character.
-class StdoutConsole final : public Console {
+// A file descriptor (standard output or standard error) through one buffer of its own: one system call
+// per buffer or flush, not per character.
+class FdConsole final : public Console {
 public:
-    StdoutConsole() = default;
-    StdoutConsole(const StdoutConsole&) = delete;
-    StdoutConsole& operator=(const StdoutConsole&) = delete;
-    ~StdoutConsole() override { flush(); }
+    explicit FdConsole(int fd) : fd_(fd) {}
+    FdConsole(const FdConsole&) = delete;
+    FdConsole& operator=(const FdConsole&) = delete;
+    ~FdConsole() override { flush(); }
     void write(std::string_view bytes) override;
     void flush() override;
 
 private:
     static constexpr std::size_t bufferBytes = 64 * 1024;
+    int fd_;
     char buffer_[bufferBytes];
     std::size_t used_ = 0;
 };

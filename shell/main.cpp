@@ -1,0 +1,54 @@
+// mowa: Polish text, typed at the console or read from a file, spoken through a diphone synthesiser.
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "shell/console.h"
+#include "shell/console_input.h"
+#include "shell/menu.h"
+#include "shell/pho_output.h"
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: mowa [FILE]\n"
+    "\n"
+    "Turns Polish text into the phoneme file of a diphone synthesiser and speaks it with the Polish\n"
+    "voice pl1.\n"
+    "\n"
+    "  mowa FILE    converts the text file FILE once.\n"
+    "  mowa         shows a menu: A reads text typed at the console up to the end of input\n"
+    "               (ENTER, then Ctrl+Z or Ctrl+D, then ENTER), converts it and shows the menu again;\n"
+    "               B leaves.\n"
+    "\n"
+    "Text is cut into sentences at '.', '!' and '?'; text after the last of them is not spoken.\n"
+    "Files are read as code page 1250 and typed text as code page 852, unless the text is UTF-8.\n"
+    "The phoneme text is printed, written to mowa.pho in the working directory, and the player\n"
+    "phoplayer (next to mowa, or on PATH) is started on it without waiting.\n"
+    "\n"
+    "  -h, --help   shows this help\n"
+    "  --version    shows the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    mowa::FdConsole console(STDOUT_FILENO);
+    mowa::FdConsole errors(STDERR_FILENO);
+    mowa::DiskPhoOutput output;
+
+    if (argc >= 2) {
+        const std::string_view argument = argv[1];
+        if (argument == "-h" || argument == "--help") {
+            console.write(usage);
+            return 0;
+        }
+        if (argument == "--version") {
+            console.writeLine("mowa " MOWA_VERSION);
+            return 0;
+        }
+        return mowa::convertFile(argv[1], console, errors, output);
+    }
+    mowa::ConsoleInput input(STDIN_FILENO);
+    return mowa::runMenu(input, console, errors, output);
+}

@@ -1,0 +1,63 @@
+#include "shell/menu.h"
+
+#include <string>
+
+#include "shell/text_readers.h"
+
+namespace mowa {
+
+namespace {
+
+constexpr std::string_view menuLine = "Choice A - for convertion ; B - exit";
+constexpr std::string_view pathPrompt = "Wprowadz sciezke";
+constexpr std::string_view endPrompt = "Po wprowadzeniu znakow wcisnij ENTER potem Ctrl+z potem ENTER";
+
+// Runs one conversion; false when its phoneme file could not be written (reported on `errors`).
+bool convert(std::string_view text, Console& console, Console& errors, PhoOutput& output) {
+    Transcript transcript;
+    RunResult result = processText(text, transcript, console, output);
+    if (result.outcome != RunOutcome::phoFileFailed) return true;
+    console.flush();
+    errors.writeLine("mowa: cannot write " + result.error);
+    return false;
+}
+
+}  // namespace
+
+int convertFile(const char* path, Console& console, Console& errors, PhoOutput& output) {
+    std::string error;
+    std::string text;
+    {
+        std::optional<CharList> list = readTextFile(path, error);
+        if (!list) {
+            errors.writeLine(std::string("mowa: cannot read ") + path + ": " + error);
+            return 1;
+        }
+        text = list->toString().value_or(std::string{});
+    }
+    return convert(text, console, errors, output) ? 0 : 1;
+}
+
+int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& output) {
+    bool allWritten = true;
+    for (;;) {
+        console.write("\n");
+        console.writeLine(menuLine);
+        const int choice = input.readChoice();
+        if (choice == ConsoleInput::endOfInput || choice == 'B' || choice == 'b') break;
+        if (choice != 'A' && choice != 'a') continue;
+
+        console.writeLine(pathPrompt);
+        console.writeLine(endPrompt);
+        std::string text;
+        {
+            CharList converted = convertConsoleText(readConsoleText(input), true);
+            text = converted.toString().value_or(std::string{});
+        }
+        allWritten = convert(text, console, errors, output) && allWritten;
+    }
+    console.flush();
+    return allWritten ? 0 : 1;
+}
+
+}  // namespace mowa

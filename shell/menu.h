@@ -1,0 +1,18 @@
+#pragma once
+// The program entry's two ways of working: converting one named file, and the console menu.
+
+#include "prep/conversion_run.h"
+#include "shell/console.h"
+#include "shell/console_input.h"
+
+namespace mowa {
+
+// Converts the file at `path` once. Gives the exit status: 0 when the text was converted (or held no
+// sentence mark), 1 when the file could not be read or the phoneme file not written.
+int convertFile(const char* path, Console& console, Console& errors, PhoOutput& output);
+
+// Runs the console menu until the user leaves with B or the input ends. Gives the exit status: 0, or 1
+// when a phoneme file of the session could not be written.
+int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& output);
+
+}  // namespace mowa

@@ -1,0 +1,27 @@
+#pragma once
+// The text readers: typed text from the console, and a text file named on the command line. Each
+// hands on one string of code page 1250 bytes, built with a CharList.
+
+#include <optional>
+#include <string>
+
+#include "shell/char_list.h"
+#include "shell/console_input.h"
+
+namespace mowa {
+
+// Reads standard input up to its end and gives every byte read but the last (normally the line end typed
+// before the end of input), backslashes doubled. UTF-8 text is re-encoded into code page 852 first.
+// Nothing read at all gives the empty string.
+std::string readConsoleText(ConsoleInput& input);
+
+// A new list of the bytes of `text` from its second one up to its first NUL, each mapped from code page
+// 852 to 1250 when `mapCodePage` is set, ended by a NUL that the list's string leaves out.
+CharList convertConsoleText(const std::string& text, bool mapCodePage);
+
+// The bytes of the file at `path`, CR LF read as one line end and UTF-8 re-encoded into code page 1250,
+// ended by an end-of-file byte 0xFF that the list's string leaves out. None, and the reason in `error`,
+// when the file cannot be read (missing, unreadable, a directory).
+std::optional<CharList> readTextFile(const char* path, std::string& error);
+
+}  // namespace mowa
