@@ -5,7 +5,7 @@
 # in non-free; both components are added to the machine's existing Debian source entries when needed.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
           mbrola mbrola-pl1 alsa-utils "$@")
 
 missing=()
