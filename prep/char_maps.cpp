@@ -70,8 +70,12 @@ static_assert(lowerCase[0xA5] == 0xB9 && lowerCase[0xB9] == 0xB9 && lowerCase[0x
 
 }  // namespace
 
-unsigned char cp852ToCp1250(unsigned char c) { return fromCp852[c]; }
+unsigned char cp852ToCp1250(unsigned char c) {
+    return fromCp852[c];
+}
 
-unsigned char toLowerPolish(unsigned char c) { return lowerCase[c]; }
+unsigned char toLowerPolish(unsigned char c) {
+    return lowerCase[c];
+}
 
 }  // namespace mowa

@@ -6,7 +6,9 @@ namespace mowa {
 
 namespace {
 
-constexpr bool isSentenceMark(unsigned char c) { return c == '.' || c == '!' || c == '?'; }
+constexpr bool isSentenceMark(unsigned char c) {
+    return c == '.' || c == '!' || c == '?';
+}
 
 constexpr std::string_view noMarkMessage = "Nie rozpoznano Prozodii!!!";
 

@@ -26,7 +26,9 @@ CharList& CharList::operator=(CharList&& other) noexcept {
     return *this;
 }
 
-CharList::~CharList() { release(); }
+CharList::~CharList() {
+    release();
+}
 
 void CharList::release() noexcept {
     // Iterative, so that a long chain never deepens the stack.

@@ -91,7 +91,9 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
     return std::nullopt;
 }
 
-void DiskPhoOutput::startPlayer() { startPlayerProcess(); }
+void DiskPhoOutput::startPlayer() {
+    startPlayerProcess();
+}
 
 void startPlayerProcess() {
     // The system reaps every finished child of mowa, so players never linger as zombies.
@@ -120,7 +122,8 @@ void startPlayerProcess() {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     char program[] = "phoplayer";
     char database[] = "database=pl1";

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "transcription/windows.h"
 
 namespace mowa {
 namespace {
 
-// Transcribes one sentence into a fresh transcript and gives the phoneme text.
+// Transcribes one sentence into a fresh transcript and gives the phoneme text with its last line end.
 std::string transcribe(std::string sentence, std::string* console = nullptr) {
     Transcript transcript;
     StringConsole out;
@@ -31,6 +34,150 @@ TEST(Frame, WorkedExampleGivesThirteenLines) {
               "a 70 0 204 \n"
               "_ 50\n"
               "_ 50\n");
+}
+
+TEST(Frame, CapitalsGiveTheSameLinesAndTheSentenceIsLowerCasedInPlace) {
+    std::string sentence = "ALA MA KOTA.";
+    Transcript transcript;
+    StringConsole console;
+    transcribeSentence(sentence, transcript, console);
+    EXPECT_EQ(sentence, "ala ma kota.");
+    EXPECT_EQ(*transcript.phoText.toString() + "\n", transcribe("Ala ma kota."));
+}
+
+struct SentenceCase {
+    std::string sentence;
+    std::string expected;
+    const char* note;
+};
+
+TEST(Frame, DefaultLettersPauseMarksAndWordCounting) {
+    const std::vector<SentenceCase> cases = {
+        {".", "_ 50\n_ 50\n", "only the mark: its own pause line and the closing one"},
+        {"Fajka!", "a 70 0 220 \nj 110 0 220 \nk 50 0 220 \na 70 0 220 \n_ 50\n_ 50\n", "f writes nothing"},
+        {"Qa.", "k 50 0 218 \na 70 0 216 \n_ 50\n_ 50\n", "q is read as k"},
+        {"a1a.", "a 70 0 218 \na 70 0 214 \n_ 50\n_ 50\n", "a digit writes nothing but moves the pitch"},
+        {"Sv z.", "s 60 0 218 \nv 60 0 216 \n_ 50\nz 60 0 212 \n_ 50\n_ 50\n", "s, v and z by default"},
+        {" Ola ma kota.",
+         "_ 50\no 70 0 216 \nl 50 0 214 \na 70 0 212 \n_ 50\nm 110 0 208 \na 70 0 206 \n_ 50\n"
+         "k 50 0 202 \no 70 0 200 \nt 50 0 204 \na 70 0 202 \n_ 50\n_ 50\n",
+         "a leading space is a word of its own and is counted, so kota is still the last word"},
+        {"Ala, ma kota.",
+         "a 70 0 218 \nl 50 0 216 \na 70 0 214 \n_ 50\n_ 50\nm 110 0 208 \na 70 0 206 \n_ 50\n"
+         "k 50 0 202 \no 70 0 200 \nt 50 0 204 \na 70 0 202 \n_ 50\n_ 50\n",
+         "comma and space: two pause lines, both counted"},
+        {"Ala: ma kota.",
+         "a 70 0 218 \nl 50 0 216 \na 70 0 214 \n_ 50\n_ 50\nm 110 0 208 \na 70 0 206 \n_ 50\n"
+         "k 50 0 202 \no 70 0 200 \nt 50 0 205 \na 70 0 203 \n_ 50\n_ 50\n",
+         "a colon writes a pause but is not counted: ma becomes the last word, kota a middle one"},
+        {"Ala\nma kota.",
+         "a 70 0 218 \nl 50 0 216 \na 70 0 214 \nm 110 0 210 \na 70 0 208 \n_ 50\n"
+         "k 50 0 204 \no 70 0 202 \nt 50 0 200 \na 70 0 204 \n_ 50\n_ 50\n",
+         "a line end writes no pause and joins the two words into one"},
+        {"a-b;c:d.", "a 70 0 218 \n_ 50\n_ 50\n_ 50\n_ 50\n_ 50\n",
+         "all eight pause marks write pause lines"},
+    };
+    for (const SentenceCase& c : cases) EXPECT_EQ(transcribe(c.sentence), c.expected) << c.note;
+}
+
+TEST(Frame, SentenceWithoutTypeGetsTheMessageAndOnlyTheClosingPause) {
+    std::string console;
+    EXPECT_EQ(transcribe("Ala ma kota", &console), "_ 50\n");
+    EXPECT_EQ(console, "Nie mog\xEA rozpozna\xE6 prozodii!!!\n");
+}
+
+TEST(Frame, BytesOutsideTheAlphabetWriteNothing) {
+    std::string sentence;
+    for (int b = 1; b < 256; ++b)
+        if (b != '.' && b != '!' && b != '?') sentence += static_cast<char>(b);
+    sentence += '.';
+    const std::string lines = transcribe(sentence);
+    // Every line is one of the two line forms, and the text ends with the two closing pause lines.
+    std::size_t start = 0;
+    while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = lines.substr(start, end - start);
+        EXPECT_TRUE(line == "_ 50" || line.back() == ' ') << line;
+        start = end + 1;
+    }
+    EXPECT_EQ(lines.substr(lines.size() - 10), "_ 50\n_ 50\n");
+}
+
+std::string text(const Window& w) {
+    return std::string(w.bytes.begin(), w.bytes.begin() + w.size);
+}
+
+TEST(Windows, FillersAndCutsAtBothEndsOfASentence) {
+    const std::string s = "abcde.";  // m = 6
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s.c_str());
+    struct Expected {
+        std::size_t j;
+        char cur, prev, next;
+        const char *prevPair, *nextPair, *afterPair, *nextFour;
+    };
+    const std::vector<Expected> table = {
+        {0, 'a', '0', 'b', "00", "bc", "cd", "bcde"}, {1, 'b', 'a', 'c', "00", "cd", "de", "cde."},
+        {2, 'c', 'b', 'd', "00", "de", "e.", "de."},  // prevPair is "00" though two characters precede
+        {3, 'd', 'c', 'e', "bc", "e.", ".", "0000"},  {4, 'e', 'd', '.', "cd", ".", "", "0000"},
+        {5, '.', 'e', '\0', "de", "", "00", "0000"},  {6, '\0', '.', '0', "e.", "00", "00", "0000"},
+    };
+    for (const Expected& e : table) {
+        Windows w = windowsAt(bytes, s.size(), e.j);
+        EXPECT_EQ(w.cur, static_cast<unsigned char>(e.cur)) << e.j;
+        EXPECT_EQ(w.prev, static_cast<unsigned char>(e.prev)) << e.j;
+        EXPECT_EQ(w.next, static_cast<unsigned char>(e.next)) << e.j;
+        EXPECT_EQ(text(w.prevPair), e.prevPair) << e.j;
+        EXPECT_EQ(text(w.nextPair), e.nextPair) << e.j;
+        EXPECT_EQ(text(w.afterPair), e.afterPair) << e.j;
+        EXPECT_EQ(text(w.nextFour), e.nextFour) << e.j;
+    }
+}
+
+TEST(Windows, ANulInsideTheSentenceCutsTheWindows) {
+    const std::string s("ab\0cdef.", 8);
+    Windows w = windowsAt(reinterpret_cast<const unsigned char*>(s.c_str()), s.size(), 0);
+    EXPECT_EQ(text(w.nextPair), "b");
+    EXPECT_EQ(text(w.nextFour), "b");
+    EXPECT_EQ(text(w.afterPair), "");
+}
+
+TEST(Windows, PrefixMatchComparesTheShorterLength) {
+    Window empty, one, two;
+    one.bytes = {'c'};
+    one.size = 1;
+    two.bytes = {'c', 'z'};
+    two.size = 2;
+    EXPECT_TRUE(prefixMatch(empty, "cz"));
+    EXPECT_TRUE(prefixMatch(one, "cz"));
+    EXPECT_TRUE(prefixMatch(two, "c"));
+    EXPECT_TRUE(prefixMatch(two, "cz"));
+    EXPECT_FALSE(prefixMatch(two, "ch"));
+    EXPECT_FALSE(prefixMatch(one, "dz"));
+}
+
+TEST(SentenceBuffer, GrowsPastItsRoomAndKeepsWhatItHolds) {
+    SentenceBuffer buffer;
+    buffer.giveRoom(4);
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        emitPhoneme(buffer, "ts'", 60, 200 + i);
+        expected += "ts' 60 0 " + std::to_string(200 + i) + " \n";
+    }
+    emitPause(buffer);
+    expected += "_ 50\n";
+    EXPECT_EQ(buffer.content(), expected);
+    buffer.giveRoom(16);  // a new room never loses what the buffer holds
+    EXPECT_EQ(buffer.content(), expected);
+    buffer.empty();
+    EXPECT_EQ(buffer.fillCount(), 0u);
+}
+
+TEST(Frame, AppendToPhoTextStopsAtTheFirstNul) {
+    CharList phoText;
+    appendToPhoText(phoText, std::string_view("_ 50\n\0junk", 10));
+    phoText.push('\n');
+    EXPECT_EQ(*phoText.toString(), "_ 50\n");
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ Window zeros(std::uint8_t width) {
     return w;
 }
 
-bool isPauseMark(unsigned char c) { return c == ' ' || c == ',' || c == '.' || c == '?' || c == '!'; }
+bool isPauseMark(unsigned char c) {
+    return c == ' ' || c == ',' || c == '.' || c == '?' || c == '!';
+}
 
 // The first room of the sentence buffer: 16 bytes for every character of the sentence.
 constexpr std::size_t roomPerCharacter = 16;
@@ -89,7 +91,9 @@ void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, 
     buffer.append({line, static_cast<std::size_t>(p - line)});
 }
 
-void emitPause(SentenceBuffer& buffer) { buffer.append("_ 50\n"); }
+void emitPause(SentenceBuffer& buffer) {
+    buffer.append("_ 50\n");
+}
 
 void appendToPhoText(CharList& phoText, std::string_view bytes) {
     phoText.append(bytes.substr(0, bytes.find('\0')));
@@ -101,24 +105,34 @@ namespace {
 int fire(const Rule& rule, const Windows& w, SentenceState& state, SentenceBuffer& buffer, Console& console) {
     for (const Line& line : rule.lines) {
         switch (line.kind) {
-            case Line::Kind::none: break;
-            case Line::Kind::phoneme: emitPhoneme(buffer, line.symbol, line.duration, state.pitch); break;
+            case Line::Kind::none:
+                break;
+            case Line::Kind::phoneme:
+                emitPhoneme(buffer, line.symbol, line.duration, state.pitch);
+                break;
             case Line::Kind::itself: {
                 const char symbol = static_cast<char>(w.cur);
                 emitPhoneme(buffer, {&symbol, 1}, line.duration, state.pitch);
                 break;
             }
-            case Line::Kind::pause: emitPause(buffer); break;
+            case Line::Kind::pause:
+                emitPause(buffer);
+                break;
         }
     }
     switch (rule.counts) {
-        case Count::no: break;
-        case Count::yes: ++state.phonemesInWord; break;
+        case Count::no:
+            break;
+        case Count::yes:
+            ++state.phonemesInWord;
+            break;
         case Count::newWord:
             state.phonemesInWord = 0;
             ++state.wordIndex;
             break;
-        case Count::wordBreak: state.phonemesInWord = 0; break;
+        case Count::wordBreak:
+            state.phonemesInWord = 0;
+            break;
     }
     if (!rule.consoleLine.empty()) console.writeLine(rule.consoleLine);
     return rule.extraSkip;

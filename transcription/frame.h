@@ -18,12 +18,12 @@ enum class SentenceType : std::uint8_t { none = 0, statement = 1, exclamation = 
 // The state of one sentence, built fresh for every sentence and handed to the intonation step; the rules
 // only ever add to phonemesInWord.
 struct SentenceState {
-    int pitch = 220;      // Hz; every phoneme line carries its current value
-    int basePitch = 220;  // the pitch a contour goes back to
-    int pitchStep = 1;    // how far a statement falls per position
-    std::int64_t pauseCount = 0;  // spaces, ',', '.', '?' and '!' in the sentence
+    int pitch = 220;                                 // Hz; every phoneme line carries its current value
+    int basePitch = 220;                             // the pitch a contour goes back to
+    int pitchStep = 1;                               // how far a statement falls per position
+    std::int64_t pauseCount = 0;                     // spaces, ',', '.', '?' and '!' in the sentence
     SentenceType sentenceType = SentenceType::none;  // from the sentence's last '.', '!' or '?'
-    std::int64_t wordIndex = 0;       // pause marks passed so far
+    std::int64_t wordIndex = 0;                      // pause marks passed so far
     std::int64_t phonemesInWord = 0;  // counting rules fired since the word (or a silent character) began
 };
 

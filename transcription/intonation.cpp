@@ -66,31 +66,44 @@ constexpr Row contour[] = {
 bool wordHolds(Word test, const SentenceState& s) {
     const std::int64_t last = s.pauseCount - 1;
     switch (test) {
-        case Word::any: return true;
-        case Word::first: return s.wordIndex == 0;
-        case Word::second: return s.wordIndex == 1;
-        case Word::last: return s.wordIndex == last;
-        case Word::notLast: return s.wordIndex != last;
+        case Word::any:
+            return true;
+        case Word::first:
+            return s.wordIndex == 0;
+        case Word::second:
+            return s.wordIndex == 1;
+        case Word::last:
+            return s.wordIndex == last;
+        case Word::notLast:
+            return s.wordIndex != last;
     }
     return false;
 }
 
 bool phonemesHold(Phonemes test, const SentenceState& s) {
     switch (test) {
-        case Phonemes::any: return true;
-        case Phonemes::none: return s.phonemesInWord == 0;
-        case Phonemes::some: return s.phonemesInWord > 0;
+        case Phonemes::any:
+            return true;
+        case Phonemes::none:
+            return s.phonemesInWord == 0;
+        case Phonemes::some:
+            return s.phonemesInWord > 0;
     }
     return false;
 }
 
 bool pitchHolds(PitchTest test, int pitch) {
     switch (test.op) {
-        case Op::any: return true;
-        case Op::above: return pitch > test.value;
-        case Op::atMost: return pitch <= test.value;
-        case Op::below: return pitch < test.value;
-        case Op::equal: return pitch == test.value;
+        case Op::any:
+            return true;
+        case Op::above:
+            return pitch > test.value;
+        case Op::atMost:
+            return pitch <= test.value;
+        case Op::below:
+            return pitch < test.value;
+        case Op::equal:
+            return pitch == test.value;
     }
     return false;
 }
@@ -108,9 +121,14 @@ void apply(Effect effect, SentenceState& s) {
             }
             s.pitch -= s.pitchStep;
             break;
-        case Kind::add: s.pitch += effect.amount; break;
-        case Kind::toBase: s.pitch = s.basePitch; break;
-        case Kind::keep: break;
+        case Kind::add:
+            s.pitch += effect.amount;
+            break;
+        case Kind::toBase:
+            s.pitch = s.basePitch;
+            break;
+        case Kind::keep:
+            break;
     }
 }
 
@@ -125,8 +143,8 @@ Intonation intonationStep(SentenceState& state, Console& console) {
         return Intonation::ends;
     }
     for (const Row& row : contour) {
-        if (row.type == state.sentenceType && wordHolds(row.word, state) && phonemesHold(row.phonemes, state) &&
-            pitchHolds(row.pitch, state.pitch)) {
+        if (row.type == state.sentenceType && wordHolds(row.word, state) &&
+            phonemesHold(row.phonemes, state) && pitchHolds(row.pitch, state.pitch)) {
             apply(row.effect, state);
             break;
         }

@@ -24,15 +24,24 @@ consteval Decoded decodeOne(const char* text, std::size_t at, std::size_t size) 
     auto second = static_cast<unsigned char>(text[at + 1]);
     unsigned codePoint = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
     switch (codePoint) {
-        case 0x0105: return {0xB9, 2};  // ą
-        case 0x0107: return {0xE6, 2};  // ć
-        case 0x0119: return {0xEA, 2};  // ę
-        case 0x0142: return {0xB3, 2};  // ł
-        case 0x0144: return {0xF1, 2};  // ń
-        case 0x00F3: return {0xF3, 2};  // ó
-        case 0x015B: return {0x9C, 2};  // ś
-        case 0x017A: return {0x9F, 2};  // ź
-        case 0x017C: return {0xBF, 2};  // ż
+        case 0x0105:
+            return {0xB9, 2};  // ą
+        case 0x0107:
+            return {0xE6, 2};  // ć
+        case 0x0119:
+            return {0xEA, 2};  // ę
+        case 0x0142:
+            return {0xB3, 2};  // ł
+        case 0x0144:
+            return {0xF1, 2};  // ń
+        case 0x00F3:
+            return {0xF3, 2};  // ó
+        case 0x015B:
+            return {0x9C, 2};  // ś
+        case 0x017A:
+            return {0x9F, 2};  // ź
+        case 0x017C:
+            return {0xBF, 2};  // ż
     }
     throw "a rule letter is neither ASCII nor a small Polish letter";
 }
@@ -91,7 +100,9 @@ private:
 };
 
 // True when c is one of the letters of `set`: in(w.prev, "spktcśh").
-constexpr bool in(unsigned char c, LetterSet set) { return set.contains(c); }
+constexpr bool in(unsigned char c, LetterSet set) {
+    return set.contains(c);
+}
 
 static_assert(letter("ś") == 0x9C && letter("z") == 'z');
 static_assert(in(0xBF, "żź") && !in('z', "żź"));

@@ -30,11 +30,17 @@ struct Line {
 };
 
 // A phoneme line with a fixed symbol: phoneme("dz'", durMedium).
-constexpr Line phoneme(std::string_view symbol, int duration) { return {Line::Kind::phoneme, symbol, duration}; }
+constexpr Line phoneme(std::string_view symbol, int duration) {
+    return {Line::Kind::phoneme, symbol, duration};
+}
 // A phoneme line whose symbol is the current letter itself.
-constexpr Line theLetter(int duration) { return {Line::Kind::itself, {}, duration}; }
+constexpr Line theLetter(int duration) {
+    return {Line::Kind::itself, {}, duration};
+}
 // A pause line.
-constexpr Line pause() { return {Line::Kind::pause, {}, 0}; }
+constexpr Line pause() {
+    return {Line::Kind::pause, {}, 0};
+}
 
 // What a fired rule does to the word counters.
 enum class Count : std::uint8_t {
@@ -46,7 +52,9 @@ enum class Count : std::uint8_t {
 
 using Condition = bool (*)(const Windows&);
 
-constexpr bool always(const Windows&) { return true; }
+constexpr bool always(const Windows&) {
+    return true;
+}
 
 struct Rule {
     int number;

@@ -55,8 +55,8 @@ constexpr bool voicelessNextWord(const Windows& w) {
     if (w.next != ' ') return false;
     return prefixMatch(w.nextPair, " s") || prefixMatch(w.nextPair, " p") || prefixMatch(w.nextPair, " k") ||
            prefixMatch(w.nextPair, " t") || prefixMatch(w.nextPair, " c") || prefixMatch(w.nextPair, " ś") ||
-           prefixMatch(w.nextPair, " h") || prefixMatch(w.afterPair, "ch") || prefixMatch(w.afterPair, "cz") ||
-           prefixMatch(w.nextPair, " ć");
+           prefixMatch(w.nextPair, " h") || prefixMatch(w.afterPair, "ch") ||
+           prefixMatch(w.afterPair, "cz") || prefixMatch(w.nextPair, " ć");
 }
 
 }  // namespace mowa
