@@ -1,0 +1,111 @@
+#include "prep/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mowa {
+namespace {
+
+// Keeps the phoneme file in memory and counts player starts; can be told to fail.
+class MemoryPhoOutput final : public PhoOutput {
+public:
+    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
+        events.push_back("write");
+        if (failWith) return failWith;
+        file.clear();
+        text.writeString(length, [this](std::string_view piece) { file += piece; });
+        return std::nullopt;
+    }
+    void startPlayer() override { events.push_back("play"); }
+
+    std::string file;
+    std::vector<std::string> events;
+    std::optional<std::string> failWith;
+};
+
+// The phoneme text of the given sentences, transcribed one by one, without its last line end.
+std::string phonemesOf(const std::vector<std::string>& sentences) {
+    Transcript transcript;
+    StringConsole console;
+    for (std::string s : sentences) {
+        transcript.sentenceBuffer.empty();
+        transcribeSentence(s, transcript, console);
+    }
+    return *transcript.phoText.toString();
+}
+
+struct SplitCase {
+    std::string text;
+    std::vector<std::string> sentences;  // as handed to the transcription
+    const char* note;
+};
+
+TEST(ConversionRun, CutsTheTextIntoSentencesAtTheLastMarkOfEachRun) {
+    const std::vector<SplitCase> cases = {
+        {"Ala ma kota.", {"Ala ma kota."}, "one sentence"},
+        {"Tak?!", {"Tak!"}, "a mark followed by a mark is dropped"},
+        {"?!?", {"?"}, "a run of marks keeps only its last"},
+        {"a. .", {"a.", " ."}, "the second sentence begins with the space"},
+        {"Raz. Dwa", {"Raz."}, "text after the last mark is dropped"},
+        {"Raz.\nDwa.", {"Raz.", "\nDwa."}, "the line end belongs to the second sentence"},
+        {std::string("A\0b.", 4), {std::string("A\0b.", 4)}, "a NUL is an ordinary character"},
+        {"A\\b.", {"A\\\\b."}, "the sentence list doubles a backslash"},
+    };
+    for (const SplitCase& c : cases) {
+        Transcript transcript;
+        StringConsole console;
+        MemoryPhoOutput output;
+        RunResult result = processText(c.text, transcript, console, output);
+        EXPECT_EQ(result.outcome, RunOutcome::spoken) << c.note;
+        EXPECT_EQ(output.file, phonemesOf(c.sentences)) << c.note;
+    }
+}
+
+TEST(ConversionRun, ListingAndFileAreTheSameBytesEndingInAPauseWithoutLineEnd) {
+    Transcript transcript;
+    StringConsole console;
+    MemoryPhoOutput output;
+    processText("Tak. Nie!", transcript, console, output);
+    EXPECT_EQ(console.text, output.file);
+    EXPECT_TRUE(output.file.ends_with("\n_ 50\n_ 50")) << output.file;
+    EXPECT_EQ(output.events, (std::vector<std::string>{"write", "play"}));
+}
+
+TEST(ConversionRun, TextWithoutMarkGivesOnlyTheMessage) {
+    for (std::string text : {"Ala ma kota", ""}) {
+        Transcript transcript;
+        StringConsole console;
+        MemoryPhoOutput output;
+        RunResult result = processText(text, transcript, console, output);
+        EXPECT_EQ(result.outcome, RunOutcome::noMark);
+        EXPECT_EQ(console.text, "\nNie rozpoznano Prozodii!!!\n");
+        EXPECT_TRUE(output.events.empty());
+        EXPECT_TRUE(transcript.phoText.empty());
+    }
+}
+
+TEST(ConversionRun, AFileThatCannotBeWrittenIsReportedAndThePlayerNotStarted) {
+    Transcript transcript;
+    StringConsole console;
+    MemoryPhoOutput output;
+    output.failWith = "mowa.pho: Read-only file system";
+    RunResult result = processText("Tak.", transcript, console, output);
+    EXPECT_EQ(result.outcome, RunOutcome::phoFileFailed);
+    EXPECT_EQ(result.error, "mowa.pho: Read-only file system");
+    EXPECT_EQ(output.events, std::vector<std::string>{"write"});
+    EXPECT_EQ(console.text, phonemesOf({"Tak."}));
+}
+
+TEST(ConversionRun, EveryRunStartsFromAnEmptyPhonemeText) {
+    Transcript transcript;
+    StringConsole console;
+    MemoryPhoOutput output;
+    processText("Raz.", transcript, console, output);
+    processText("Dwa.", transcript, console, output);
+    EXPECT_EQ(output.file, phonemesOf({"Dwa."}));
+}
+
+}  // namespace
+}  // namespace mowa
