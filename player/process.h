@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace mowa::player {
+
+// Where a child's standard streams go: an open descriptor of ours, or -1 to share ours.
+struct ChildStdio {
+    int in = -1;
+    int out = -1;
+    int err = -1;
+};
+
+struct SpawnResult {
+    pid_t pid = -1;
+    int error = 0;  // errno of a failed start (ENOENT: no such program); 0 when started
+};
+
+// How a child ended: its exit status, or the signal that killed it.
+struct ChildExit {
+    bool exited = false;
+    int code = 0;    // exit status when `exited`
+    int signal = 0;  // killing signal otherwise
+    bool ok() const { return exited && code == 0; }
+};
+
+// Starts `argv[0]` with the arguments `argv` and no shell; a name without '/' is looked up on PATH.
+// The child gets default SIGPIPE and SIGCHLD handling and an empty signal mask, whatever ours are.
+SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio);
+
+// Waits for the child `pid` to end.
+ChildExit waitForChild(pid_t pid);
+
+// "exit status N" or "killed by signal N".
+std::string describeExit(const ChildExit& exit);
+
+}  // namespace mowa::player

@@ -1,0 +1,48 @@
+#pragma once
+// Running the built programs as a user would, for the end-to-end tests.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mowa::testing {
+
+struct Finished {
+    int status = -1;  // the exit status, or 128 + the signal that ended the program
+    std::string out;
+    std::string err;
+};
+
+struct Launch {
+    std::vector<std::string> argv;
+    std::string input;                       // written to standard input, which is then closed
+    std::string cwd;                         // working directory
+    std::map<std::string, std::string> env;  // added to (or replacing in) the test's own environment
+    int timeoutSeconds = 60;
+};
+
+// Runs the program to its end. Returns as soon as the program itself ends, even when a process it
+// started keeps its output open.
+Finished run(const Launch& launch);
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes, bool executable = false);
+bool exists(const std::string& path);
+// Waits up to `seconds` for the file to exist.
+bool waitForFile(const std::string& path, int seconds = 20);
+
+}  // namespace mowa::testing
