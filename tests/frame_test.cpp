@@ -74,8 +74,8 @@ TEST(Frame, DefaultLettersPauseMarksAndWordCounting) {
          "a 70 0 218 \nl 50 0 216 \na 70 0 214 \nm 110 0 210 \na 70 0 208 \n_ 50\n"
          "k 50 0 204 \no 70 0 202 \nt 50 0 200 \na 70 0 204 \n_ 50\n_ 50\n",
          "a line end writes no pause and joins the two words into one"},
-        {"a-b;c:d.", "a 70 0 218 \n_ 50\n_ 50\n_ 50\n_ 50\n_ 50\n",
-         "all eight pause marks write pause lines"},
+        {"a-e;o:i.", "a 70 0 218 \n_ 50\ne 70 0 214 \n_ 50\no 70 0 210 \n_ 50\ni 70 0 206 \n_ 50\n_ 50\n",
+         "-, ; and : write pause lines and start words, but are not counted"},
     };
     for (const SentenceCase& c : cases) EXPECT_EQ(transcribe(c.sentence), c.expected) << c.note;
 }
