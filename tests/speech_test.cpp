@@ -1,0 +1,158 @@
+// The whole chain as a user meets it: text in, phonemes out, the player speaking them with pl1.
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "process_support.h"
+
+namespace mowa::testing {
+namespace {
+
+const std::string voice = "/usr/share/mbrola/pl1/pl1";
+
+bool synthesiserInstalled() {
+    return exists("/usr/bin/mbrola") && exists(voice);
+}
+
+// A Polish text (code page 1250) whose words together need every phoneme symbol the rules have.
+std::string everySymbolText() {
+    return "Ryba \xB3owi w g\xB9szczu. Pi\xEA\x6B"
+           "na \x9Cwieca, \x9F\x72\xF3\x64\xB3o i \xBF\x61\x62\x61! "
+           "Czy dzi\x9C liczba r\xEAki zgadza si\xEA z t\xB9? Ta\xF1\x63zy\xB3 pan na k\xB9\x63ie, "
+           "a ha\xB3"
+           "as trwa\xB3 w szkole. Bank, d\xB9\x62, m\xB9\xBF, \xE6ma i \x66oka.";
+}
+
+std::set<std::string> symbolsIn(const std::string& pho) {
+    std::set<std::string> symbols;
+    std::istringstream lines(pho);
+    for (std::string line; std::getline(lines, line);) symbols.insert(line.substr(0, line.find(' ')));
+    return symbols;
+}
+
+int totalMilliseconds(const std::string& pho) {
+    int total = 0;
+    std::istringstream lines(pho);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string symbol;
+        int duration = 0;
+        fields >> symbol >> duration;
+        total += duration;
+    }
+    return total;
+}
+
+struct WavFormat {
+    std::uint16_t format = 0, channels = 0, bitsPerSample = 0;
+    std::uint32_t sampleRate = 0, dataBytes = 0;
+};
+
+WavFormat readWav(const std::string& bytes) {
+    WavFormat wav;
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint16_t>((std::uint8_t)bytes[at] | (std::uint8_t)bytes[at + 1] << 8);
+    };
+    auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const std::uint32_t size = u32(at + 4);
+        if (id == "fmt " && at + 24 <= bytes.size()) {
+            wav.format = u16(at + 8);
+            wav.channels = u16(at + 10);
+            wav.sampleRate = u32(at + 12);
+            wav.bitsPerSample = u16(at + 22);
+        } else if (id == "data") {
+            wav.dataBytes = std::min<std::uint32_t>(size, static_cast<std::uint32_t>(bytes.size() - at - 8));
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return wav;
+}
+
+TEST(Speech, BundledExampleIsSpokenWithTheLengthOfItsPhonemes) {
+    if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
+    TempDir dir;
+    Finished f = run({{MOWA_PATH, MOWA_TEST_DATA "/../examples/przyklad.txt"}, "", dir.path(), {}});
+    ASSERT_EQ(f.status, 0) << f.err;
+    // mowa does not wait for its player: wait for the sound, then for the player to let go of its lock.
+    ASSERT_TRUE(waitForFile(dir / "mowa.wav", 60)) << "the player made no sound file";
+    int lock = ::open((dir / "mowa.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ::close(lock);
+
+    const std::string pho = readFile(dir / "mowa.pho");
+    const WavFormat wav = readWav(readFile(dir / "mowa.wav"));
+    EXPECT_EQ(wav.format, 1);  // PCM
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_EQ(wav.sampleRate, 16000u);
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    const double seconds = wav.dataBytes / 32000.0;
+    const double expected = totalMilliseconds(pho) / 1000.0;
+    EXPECT_NEAR(seconds, expected, expected * 0.05)
+        << "sound of " << seconds << " s for " << expected << " s of phonemes";
+}
+
+TEST(Speech, EveryPhonemeSymbolIsKnownToThePolishVoice) {
+    if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
+    TempDir dir;
+    writeFile(dir / "all.txt", everySymbolText());
+    // The copy has no player beside it: this test runs the player itself and reads what it says.
+    std::filesystem::copy_file(MOWA_PATH, dir / "mowa");
+    ASSERT_EQ(run({{dir / "mowa", "all.txt"}, "", dir.path(), {{"PATH", "/usr/bin:/bin"}}}).status, 0);
+    const std::string pho = readFile(dir / "mowa.pho");
+
+    const std::set<std::string> all = {"a", "e",  "o",  "i",   "u",  "I",   "e~", "o~", "j",  "w",
+                                       "m", "n",  "n'", "N",   "l",  "r",   "p",  "b",  "t",  "d",
+                                       "k", "g",  "f",  "v",   "s",  "z",   "S",  "Z",  "s'", "z'",
+                                       "x", "ts", "tS", "ts'", "dZ", "dz'", "_"};
+    EXPECT_EQ(symbolsIn(pho), all);
+
+    Finished player = run({{PHOPLAYER_PATH, "database=pl1", "vol=1.5", "mowa.pho"}, "", dir.path(), {}});
+    EXPECT_EQ(player.status, 0) << player.err;
+    for (const char* complaint : {"Unknown", "unknown", "Fatal", "Warning"})
+        EXPECT_EQ(player.err.find(complaint), std::string::npos) << player.err;
+    EXPECT_TRUE(exists(dir / "mowa.wav"));
+}
+
+// The same text as UTF-8 and as code page 1250 (a file), or code page 852 (typed), is the same speech.
+TEST(Speech, Utf8TextGivesTheSamePhonemesAsTheOldCodePages) {
+    TempDir dir;
+    std::filesystem::copy_file(MOWA_PATH, dir / "mowa");
+    const std::map<std::string, std::string> noPlayer = {{"PATH", "/usr/bin:/bin"}};
+    const std::string cp1250 = everySymbolText();
+    auto phoFor = [&](std::vector<std::string> arguments, const std::string& typed) {
+        std::filesystem::remove(dir / "mowa.pho");
+        arguments.insert(arguments.begin(), dir / "mowa");
+        Finished f = run({arguments, typed, dir.path(), noPlayer});
+        EXPECT_EQ(f.status, 0) << f.err;
+        return readFile(dir / "mowa.pho");
+    };
+    Finished toUtf8 = run({{"/usr/bin/iconv", "-f", "CP1250", "-t", "UTF-8"}, cp1250, dir.path(), {}});
+    Finished toCp852 = run({{"/usr/bin/iconv", "-f", "CP1250", "-t", "CP852"}, cp1250, dir.path(), {}});
+    ASSERT_EQ(toUtf8.status, 0);
+    ASSERT_EQ(toCp852.status, 0);
+    writeFile(dir / "cp1250.txt", cp1250);
+    writeFile(dir / "utf8.txt", toUtf8.out);
+    writeFile(dir / "bom.txt", "\xEF\xBB\xBF" + toUtf8.out);
+
+    const std::string expected = phoFor({"cp1250.txt"}, "");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(phoFor({"utf8.txt"}, ""), expected);
+    EXPECT_EQ(phoFor({"bom.txt"}, ""), expected);
+    EXPECT_EQ(phoFor({}, "a\n" + toCp852.out + "\n"), expected);
+    EXPECT_EQ(phoFor({}, "a\n" + toUtf8.out + "\n"), expected);
+}
+
+}  // namespace
+}  // namespace mowa::testing
