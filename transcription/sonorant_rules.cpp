@@ -51,15 +51,6 @@ constexpr bool voicelessAfterSpace(W w) {
            prefixMatch(w.afterPair, " h") || prefixMatch(w.afterPair, " ć");
 }
 
-// The word ends and the next one begins with a w that is itself devoiced: ws, wp, wk, wt, wc, wś, wh, wć.
-constexpr bool devoicedWNextWord(W w) {
-    return prefixMatch(w.nextPair, " w") &&
-           (prefixMatch(w.afterPair, "ws") || prefixMatch(w.afterPair, "wp") ||
-            prefixMatch(w.afterPair, "wk") || prefixMatch(w.afterPair, "wt") ||
-            prefixMatch(w.afterPair, "wc") || prefixMatch(w.afterPair, "wś") ||
-            prefixMatch(w.afterPair, "wh") || prefixMatch(w.afterPair, "wć"));
-}
-
 // clang-format off
 constexpr Rule rows[] = {
     // # cur  condition                                                                    lines                                                 skip, counts

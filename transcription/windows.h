@@ -59,4 +59,13 @@ constexpr bool voicelessNextWord(const Windows& w) {
            prefixMatch(w.afterPair, "cz") || prefixMatch(w.nextPair, " ć");
 }
 
+// The word ends at a space and the next one begins with a w that is itself devoiced (w followed by s, p,
+// k, t, c, ś, h or ć): a voiced stop before it is devoiced too.
+constexpr bool devoicedWNextWord(const Windows& w) {
+    return prefixMatch(w.nextPair, " w") &&
+           (prefixMatch(w.afterPair, "ws") || prefixMatch(w.afterPair, "wp") || prefixMatch(w.afterPair, "wk") ||
+            prefixMatch(w.afterPair, "wt") || prefixMatch(w.afterPair, "wc") || prefixMatch(w.afterPair, "wś") ||
+            prefixMatch(w.afterPair, "wh") || prefixMatch(w.afterPair, "wć"));
+}
+
 }  // namespace mowa
