@@ -71,6 +71,17 @@ TEST_F(Mowa, FileModeListsAndWritesTheSameBytesAndPrintsNothingElse) {
     EXPECT_EQ(readFile(work("mowa.pho")), alaMaKota);
 }
 
+// The bundled example: the listing and the phoneme file are the golden bytes, line for line.
+TEST_F(Mowa, BundledExampleMatchesItsGoldenPhonemes) {
+    const std::string golden = readFile(MOWA_TEST_DATA "/golden/przyklad.pho");
+    ASSERT_FALSE(golden.empty());
+    Finished f = mowaWith({MOWA_TEST_DATA "/../examples/przyklad.txt"});
+    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.err, "");
+    EXPECT_EQ(f.out, golden);
+    EXPECT_EQ(readFile(work("mowa.pho")), golden);
+}
+
 TEST_F(Mowa, FileWithoutMarkGivesTheMessageAndLeavesThePhonemeFileAlone) {
     writeFile(work("none.txt"), "Ala ma kota");
     writeFile(work("mowa.pho"), "earlier");
