@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <exception>
+#include <string>
 #include <string_view>
 
 #include "shell/console.h"
@@ -30,9 +32,7 @@ constexpr std::string_view usage =
     "  -h, --help   shows this help\n"
     "  --version    shows the version\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     mowa::FdConsole console(STDOUT_FILENO);
     mowa::FdConsole errors(STDERR_FILENO);
     mowa::DiskPhoOutput output;
@@ -51,4 +51,16 @@ int main(int argc, char** argv) {
     }
     mowa::ConsoleInput input(STDIN_FILENO);
     return mowa::runMenu(input, console, errors, output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Catching here unwinds the stack, so the terminal gets its settings back on this way out too.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        mowa::FdConsole(STDERR_FILENO).writeLine(std::string("mowa: ") + failure.what());
+        return 1;
+    }
 }
