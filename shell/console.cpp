@@ -7,27 +7,25 @@
 
 namespace mowa {
 
-namespace {
-// Writes all of `bytes`. An output that fails (a pipe whose reader left) ends the listing there; the
-// conversion itself and the phoneme file do not depend on it.
-void writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
+// Writes all of `bytes`. After a failure (a pipe whose reader left, a full disk) nothing more is
+// written; the failure is kept for error().
+void FdConsole::writeAll(const char* bytes, std::size_t size) {
+    while (size > 0 && error_ == 0) {
+        ssize_t n = ::write(fd_, bytes, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
+            if (errno != EINTR) error_ = errno;
+            continue;
         }
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
 }
-}  // namespace
 
 void FdConsole::write(std::string_view bytes) {
     if (bytes.size() > bufferBytes - used_) {
         flush();
         if (bytes.size() >= bufferBytes) {
-            writeAll(fd_, bytes.data(), bytes.size());
+            writeAll(bytes.data(), bytes.size());
             return;
         }
     }
@@ -36,7 +34,7 @@ void FdConsole::write(std::string_view bytes) {
 }
 
 void FdConsole::flush() {
-    writeAll(fd_, buffer_, used_);
+    writeAll(buffer_, used_);
     used_ = 0;
 }
 

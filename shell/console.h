@@ -21,8 +21,8 @@ public:
     }
 };
 
-// A file descriptor (standard output or standard error) through one buffer of its own: one system call
-// per buffer or flush, not per character.
+// A file descriptor (standard output, standard error, or a file being written) through one buffer of its
+// own: one system call per buffer or flush, not per character.
 class FdConsole final : public Console {
 public:
     explicit FdConsole(int fd) : fd_(fd) {}
@@ -31,10 +31,15 @@ public:
     ~FdConsole() override { flush(); }
     void write(std::string_view bytes) override;
     void flush() override;
+    // The first write failure (an errno value), or 0.
+    int error() const { return error_; }
 
 private:
+    void writeAll(const char* bytes, std::size_t size);
+
     static constexpr std::size_t bufferBytes = 64 * 1024;
     int fd_;
+    int error_ = 0;
     char buffer_[bufferBytes];
     std::size_t used_ = 0;
 };

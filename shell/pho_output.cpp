@@ -12,51 +12,13 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/console.h"
+
 extern char** environ;
 
 namespace mowa {
 
 namespace {
-
-// Buffered writes to one file descriptor; remembers the first failure.
-class FileWriter {
-public:
-    explicit FileWriter(int fd) : fd_(fd) {}
-    void write(std::string_view bytes) {
-        if (bytes.size() > sizeof buffer_ - used_) {
-            flush();
-            if (bytes.size() >= sizeof buffer_) {
-                writeAll(bytes.data(), bytes.size());
-                return;
-            }
-        }
-        std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
-        used_ += bytes.size();
-    }
-    void flush() {
-        writeAll(buffer_, used_);
-        used_ = 0;
-    }
-    int error() const { return error_; }
-
-private:
-    void writeAll(const char* p, std::size_t size) {
-        while (size > 0 && error_ == 0) {
-            ssize_t n = ::write(fd_, p, size);
-            if (n < 0) {
-                if (errno != EINTR) error_ = errno;
-                continue;
-            }
-            p += n;
-            size -= static_cast<std::size_t>(n);
-        }
-    }
-
-    int fd_;
-    int error_ = 0;
-    std::size_t used_ = 0;
-    char buffer_[256 * 1024];
-};
 
 std::string describe(const char* what, int error) {
     return std::string(what) + ": " + std::strerror(error);
@@ -78,10 +40,13 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return describe(phoFileName, errno);
 
-    auto writer = std::make_unique<FileWriter>(fd);
-    text.writeString(length, [&writer](std::string_view piece) { writer->write(piece); });
-    writer->flush();
-    int error = writer->error();
+    int error = 0;
+    {
+        auto file = std::make_unique<FdConsole>(fd);
+        text.writeString(length, [&file](std::string_view piece) { file->write(piece); });
+        file->flush();
+        error = file->error();
+    }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), phoFileName) != 0) error = errno;
     if (error != 0) {
