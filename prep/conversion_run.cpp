@@ -1,6 +1,9 @@
 #include "prep/conversion_run.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace mowa {
 
@@ -12,11 +15,22 @@ constexpr bool isSentenceMark(unsigned char c) {
 
 constexpr std::string_view noMarkMessage = "Nie rozpoznano Prozodii!!!";
 
-}  // namespace
+// Appends `bytes` to the sentence as a CharList's string gives them back: every backslash twice.
+void appendDoubled(std::string& sentence, std::string_view bytes) {
+    for (std::size_t slash = bytes.find('\\'); slash != std::string_view::npos; slash = bytes.find('\\')) {
+        sentence.append(bytes.substr(0, slash + 1));
+        sentence.push_back('\\');
+        bytes.remove_prefix(slash + 1);
+    }
+    sentence.append(bytes);
+}
 
-RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output) {
-    CharList sentence;
-    transcript.phoText = CharList{};
+// Cuts `text` into sentences and transcribes each onto transcript.phoText. True when the text held a
+// sentence mark.
+bool transcribeText(std::string_view text, Transcript& transcript, Console& console) {
+    // The sentence is built straight into one string, reused from sentence to sentence, with what a
+    // sentence list would give: its characters and its mark, backslashes doubled.
+    std::string sentence;
     bool markSeen = false;
 
     const std::size_t length = text.size();
@@ -25,8 +39,9 @@ RunResult processText(std::string_view text, Transcript& transcript, Console& co
         const auto* mark = std::find_if(text.begin() + j, text.end(),
                                         [](char c) { return isSentenceMark(static_cast<unsigned char>(c)); });
         const std::size_t at = static_cast<std::size_t>(mark - text.begin());
-        sentence.append(text.substr(j, at - j));
+        // Text after the last mark is never spoken, so it is not even collected.
         if (at == length) break;
+        appendDoubled(sentence, text.substr(j, at - j));
         j = at;
 
         markSeen = true;
@@ -34,14 +49,73 @@ RunResult processText(std::string_view text, Transcript& transcript, Console& co
         // In a run of marks only the last one is kept; it closes the sentence.
         if (isSentenceMark(lookahead)) continue;
 
-        sentence.push(static_cast<unsigned char>(text[j]));
-        sentence.push(0);
+        sentence.push_back(text[j]);
         transcript.sentenceBuffer.empty();
-        std::string s = *sentence.toString();
-        sentence = CharList{};
-        transcribeSentence(s, transcript, console);
+        transcribeSentence(sentence, transcript, console);
+        sentence.clear();
     }
-    // Text after the last mark stays in `sentence` and is dropped with it.
+    return markSeen;
+}
+
+// Texts of at least two of these are cut into parts transcribed side by side, one per processor.
+constexpr std::size_t partBytes = 1024 * 1024;
+constexpr unsigned mostParts = 8;
+
+// The end of the first sentence that ends at or after `from`: just past a mark that no mark follows.
+// Every sentence after it starts there, whatever came before, so a part may start there too.
+std::size_t afterSentenceFrom(std::string_view text, std::size_t from) {
+    for (std::size_t j = from; j < text.size(); ++j)
+        if (isSentenceMark(static_cast<unsigned char>(text[j])) &&
+            (j + 1 == text.size() || !isSentenceMark(static_cast<unsigned char>(text[j + 1]))))
+            return j + 1;
+    return text.size();
+}
+
+// transcribeText over a long text, in parts cut between sentences, each part on a thread of its own.
+// Each sentence is transcribed from its own bytes alone, so the parts' phoneme texts, joined in order,
+// are the text's; the console lines the later parts write are kept and written after the earlier
+// parts', in the order a single pass would have written them.
+bool transcribeInParts(std::string_view text, Transcript& transcript, Console& console) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::min<std::size_t>({processors, mostParts, text.size() / partBytes});
+    if (wanted < 2) return transcribeText(text, transcript, console);
+
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start < text.size() && parts.size() < wanted;) {
+        const std::size_t end =
+            parts.size() + 1 == wanted ? text.size() : afterSentenceFrom(text, start + text.size() / wanted);
+        parts.push_back(text.substr(start, end - start));
+        start = end;
+    }
+
+    struct Later {
+        Transcript transcript;
+        StringConsole console;
+    };
+    std::vector<Later> later(parts.size() - 1);
+    std::vector<std::future<bool>> done;
+    // Where no thread can be started, a part runs on this thread when its result is asked for.
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        done.push_back(std::async(std::launch::async | std::launch::deferred, [&parts, &later, i] {
+            return transcribeText(parts[i], later[i - 1].transcript, later[i - 1].console);
+        }));
+    bool markSeen = transcribeText(parts[0], transcript, console);
+    for (std::size_t i = 0; i < later.size(); ++i) {
+        markSeen = done[i].get() || markSeen;
+        if (!later[i].console.text.empty()) {
+            console.write(later[i].console.text);
+            console.flush();
+        }
+        transcript.phoText.append(std::move(later[i].transcript.phoText));
+    }
+    return markSeen;
+}
+
+}  // namespace
+
+RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output) {
+    transcript.phoText = CharList{};
+    const bool markSeen = transcribeInParts(text, transcript, console);
 
     if (!markSeen) {
         console.write("\n");

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <utility>
 
+#include "shell/large_memory.h"
+
 namespace mowa {
 
 namespace {
 constexpr std::size_t firstBlockBytes = 64;
-constexpr std::size_t largestBlockBytes = 64 * 1024;
+// Twice the size from which blocks come in huge pages, so a long list's blocks are nearly all whole
+// huge pages.
+constexpr std::size_t largestBlockBytes = 2 * largeBytes;
 }  // namespace
 
 CharList::CharList(CharList&& other) noexcept
@@ -34,7 +38,7 @@ void CharList::release() noexcept {
     // Iterative, so that a long chain never deepens the stack.
     for (CharNode* node = newest_; node != nullptr;) {
         CharNode* older = node->older;
-        delete[] node->value;
+        releaseMemory(node->value, node->capacity);
         delete node;
         node = older;
     }
@@ -45,7 +49,12 @@ void CharList::release() noexcept {
 void CharList::addBlock() {
     std::size_t capacity = newest_ ? std::min(newest_->capacity * 2, largestBlockBytes) : firstBlockBytes;
     auto* node = new CharNode;
-    node->value = new unsigned char[capacity];
+    try {
+        node->value = takeMemory(capacity);
+    } catch (...) {
+        delete node;
+        throw;
+    }
     node->capacity = capacity;
     node->older = newest_;
     if (newest_) newest_->newer = node;
@@ -60,7 +69,15 @@ void CharList::push(unsigned char c) {
 }
 
 void CharList::append(std::string_view bytes) {
-    count_ += static_cast<std::int64_t>(bytes.size() + std::count(bytes.begin(), bytes.end(), '\\'));
+    if (bytes.empty()) return;
+    // Backslashes are rare: jumping from one to the next is faster than looking at every byte.
+    std::size_t backslashes = 0;
+    for (const char* p = bytes.data();
+         (p = static_cast<const char*>(
+              std::memchr(p, '\\', static_cast<std::size_t>(bytes.data() + bytes.size() - p))));
+         ++p)
+        ++backslashes;
+    count_ += static_cast<std::int64_t>(bytes.size() + backslashes);
     while (!bytes.empty()) {
         if (newest_ == nullptr || newest_->used == newest_->capacity) addBlock();
         std::size_t take = std::min(bytes.size(), newest_->capacity - newest_->used);
@@ -68,6 +85,21 @@ void CharList::append(std::string_view bytes) {
         newest_->used += take;
         bytes.remove_prefix(take);
     }
+}
+
+void CharList::append(CharList&& tail) noexcept {
+    if (tail.newest_ == nullptr || &tail == this) return;
+    if (newest_ == nullptr) {
+        *this = std::move(tail);
+        return;
+    }
+    // A block that is not full may now stand in the middle of the chain; reading goes by each block's
+    // fill, and new bytes go to the newest block.
+    newest_->newer = tail.oldest_;
+    tail.oldest_->older = newest_;
+    newest_ = std::exchange(tail.newest_, nullptr);
+    tail.oldest_ = nullptr;
+    count_ += std::exchange(tail.count_, 0);
 }
 
 std::int64_t CharList::length() const {

@@ -7,7 +7,8 @@
 //
 // The bytes live in blocks chained from the newest back to the oldest, so a push costs constant time,
 // never copies what was pushed before and allocates only when a block is full. Blocks grow from small
-// (a sentence list stays cheap) to a fixed cap (a book's phoneme text stays a few thousand blocks).
+// (a sentence list stays cheap) to a fixed cap of a few MiB (a book's phoneme text stays a few dozen
+// blocks, backed by huge pages where the system has them).
 
 #include <algorithm>
 #include <cstddef>
@@ -38,6 +39,9 @@ public:
     void push(unsigned char c);
     // The same as pushing every byte of `bytes` in order.
     void append(std::string_view bytes);
+    // The same as pushing every byte of `tail` in order, but moving its blocks instead of copying the
+    // bytes; `tail` is left empty.
+    void append(CharList&& tail) noexcept;
 
     // Every byte but the newest, oldest first, backslashes doubled; no string for an empty list.
     // The result may hold NULs; its size, equal to length(), tells where it ends.

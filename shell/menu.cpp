@@ -1,7 +1,9 @@
 #include "shell/menu.h"
 
+#include <cstring>
 #include <string>
 
+#include "shell/large_memory.h"
 #include "shell/text_readers.h"
 
 namespace mowa {
@@ -26,16 +28,21 @@ bool convert(std::string_view text, Console& console, Console& errors, PhoOutput
 
 int convertFile(const char* path, Console& console, Console& errors, PhoOutput& output) {
     std::string error;
-    std::string text;
+    ByteBuffer text;
     {
         std::optional<CharList> list = readTextFile(path, error);
         if (!list) {
             errors.writeLine(std::string("mowa: cannot read ") + path + ": " + error);
             return 1;
         }
-        text = list->toString().value_or(std::string{});
+        // The list's string, written straight into a buffer of its length.
+        text = ByteBuffer(static_cast<std::size_t>(list->length()));
+        list->writeString(list->length(), [&text](std::string_view piece) {
+            std::memcpy(text.data() + text.size(), piece.data(), piece.size());
+            text.setSize(text.size() + piece.size());
+        });
     }
-    return convert(text, console, errors, output) ? 0 : 1;
+    return convert(text.view(), console, errors, output) ? 0 : 1;
 }
 
 int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& output) {

@@ -96,35 +96,49 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> fromUtf8(std::string_view bytes, CodePage codePage) {
+    std::string out(bytes);
+    std::optional<std::size_t> size = fromUtf8InPlace(out.data(), out.size(), codePage);
+    if (!size) return std::nullopt;
+    out.resize(*size);
+    return out;
+}
+
+std::optional<std::size_t> fromUtf8InPlace(char* bytes, std::size_t size, CodePage codePage) {
+    const std::string_view text(bytes, size);
     const bool hasHighBytes =
-        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (!hasHighBytes || !isValidUtf8(bytes)) return std::nullopt;
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!hasHighBytes || !isValidUtf8(text)) return std::nullopt;
     const CodePageTable& table = tableFor(codePage);
     if (!table.usable()) return std::nullopt;
 
-    std::string out;
-    out.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
+    // Every character takes one byte at most where its sequence took one or more, so the write position
+    // never passes the read position.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = p + size;
+    char* out = bytes;
     while (p != end) {
         if (*p < 0x80) {
-            out.push_back(static_cast<char>(*p++));
+            *out++ = static_cast<char>(*p++);
             continue;
         }
         char32_t codePoint = 0;
         p += decodeUtf8(p, end, codePoint);
-        if (unsigned char b = table.byteOf(codePoint)) out.push_back(static_cast<char>(b));
+        if (unsigned char b = table.byteOf(codePoint)) *out++ = static_cast<char>(b);
     }
-    return out;
+    return static_cast<std::size_t>(out - bytes);
 }
 
 void joinCrLf(std::string& bytes) {
-    auto out = bytes.begin();
-    for (auto in = bytes.begin(); in != bytes.end(); ++in) {
-        if (*in == '\r' && in + 1 != bytes.end() && in[1] == '\n') continue;
-        *out++ = *in;
+    bytes.resize(joinCrLf(bytes.data(), bytes.size()));
+}
+
+std::size_t joinCrLf(char* bytes, std::size_t size) {
+    char* out = bytes;
+    for (std::size_t in = 0; in < size; ++in) {
+        if (bytes[in] == '\r' && in + 1 < size && bytes[in + 1] == '\n') continue;
+        *out++ = bytes[in];
     }
-    bytes.erase(out, bytes.end());
+    return static_cast<std::size_t>(out - bytes);
 }
 
 }  // namespace mowa

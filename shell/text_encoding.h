@@ -20,7 +20,13 @@ bool isValidUtf8(std::string_view bytes);
 // text is to be taken as it is.
 std::optional<std::string> fromUtf8(std::string_view bytes, CodePage codePage);
 
+// The same, done in place on bytes[0..size): gives the text's new size, or none when it is to be taken
+// as it is. The code page text is never longer than the UTF-8 text it comes from.
+std::optional<std::size_t> fromUtf8InPlace(char* bytes, std::size_t size, CodePage codePage);
+
 // Text mode: every CR LF pair becomes one line end (0x0A); a lone CR stays.
 void joinCrLf(std::string& bytes);
+// The same, done in place on bytes[0..size); gives the text's new size.
+std::size_t joinCrLf(char* bytes, std::size_t size);
 
 }  // namespace mowa

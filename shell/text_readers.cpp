@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "prep/char_maps.h"
+#include "shell/large_memory.h"
 #include "shell/text_encoding.h"
 
 namespace mowa {
@@ -58,13 +59,18 @@ std::optional<CharList> readTextFile(const char* path, std::string& error) {
         return std::nullopt;
     }
 
-    std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[64 * 1024];
+    // The room is the file's size and one byte more, so a regular file is read without growing it.
+    ByteBuffer bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{64 * 1024});
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (bytes.size() == bytes.room()) {
+            ByteBuffer larger(2 * bytes.room());
+            std::memcpy(larger.data(), bytes.data(), bytes.size());
+            larger.setSize(bytes.size());
+            bytes = std::move(larger);
+        }
+        ssize_t n = ::read(fd, bytes.data() + bytes.size(), bytes.room() - bytes.size());
         if (n > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(n));
+            bytes.setSize(bytes.size() + static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -75,10 +81,10 @@ std::optional<CharList> readTextFile(const char* path, std::string& error) {
     }
     ::close(fd);
 
-    joinCrLf(bytes);
-    if (auto recoded = fromUtf8(bytes, CodePage::cp1250)) bytes = std::move(*recoded);
+    bytes.setSize(joinCrLf(bytes.data(), bytes.size()));
+    if (auto recoded = fromUtf8InPlace(bytes.data(), bytes.size(), CodePage::cp1250)) bytes.setSize(*recoded);
     CharList list;
-    list.append(bytes);
+    list.append(bytes.view());
     list.push(endOfFileByte);
     return list;
 }

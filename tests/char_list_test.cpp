@@ -60,19 +60,23 @@ TEST(CharList, ToStringTwiceGivesEqualStringsAndLeavesTheListAlone) {
 TEST(CharList, LongListsKeepEveryByteInOrderAcrossBlocks) {
     std::string expected;
     CharList pushed, appended;
-    for (int i = 0; i < 300000; ++i) {
+    // Nine million bytes reach the largest blocks, which are mapped in huge pages.
+    for (int i = 0; i < 9000000; ++i) {
         char c = static_cast<char>('a' + i % 26);
         if (i % 1000 == 999) c = '\\';
         expected += c;
         pushed.push(static_cast<unsigned char>(c));
     }
-    for (std::size_t at = 0; at < expected.size(); at += 7777)
-        appended.append(std::string_view(expected).substr(at, 7777));
+    for (std::size_t at = 0; at < expected.size(); at += 77777)
+        appended.append(std::string_view(expected).substr(at, 77777));
     pushed.push('!');
     appended.push('!');
 
     std::string doubled;
-    for (char c : expected) doubled += (c == '\\') ? std::string("\\\\") : std::string(1, c);
+    for (char c : expected) {
+        doubled.push_back(c);
+        if (c == '\\') doubled.push_back(c);
+    }
     EXPECT_EQ(*pushed.toString(), doubled);
     EXPECT_EQ(*appended.toString(), doubled);
     EXPECT_EQ(pushed.count(), appended.count());

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,13 +33,19 @@ class SentenceBuffer {
 public:
     // Gives the buffer a new room of `bytes`, releasing the old one; what it holds is kept.
     void giveRoom(std::size_t bytes);
-    void append(std::string_view bytes);
+    void append(std::string_view bytes) {
+        if (bytes.size() > capacity_ - fill_) grow(bytes.size());
+        std::memcpy(room_.get() + fill_, bytes.data(), bytes.size());
+        fill_ += bytes.size();
+    }
     void empty() { fill_ = 0; }
     std::size_t fillCount() const { return fill_; }
     std::size_t room() const { return capacity_; }
     std::string_view content() const { return {room_.get(), fill_}; }
 
 private:
+    void grow(std::size_t more);  // a room at least twice as large, with `more` bytes free
+
     std::unique_ptr<char[]> room_;
     std::size_t capacity_ = 0;
     std::size_t fill_ = 0;

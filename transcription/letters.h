@@ -17,7 +17,9 @@ struct Decoded {
     std::size_t width;  // bytes of the UTF-8 literal it took
 };
 
-consteval Decoded decodeOne(const char* text, std::size_t at, std::size_t size) {
+// constexpr rather than consteval: clang 14 rejects a consteval call on a parameter of the consteval
+// constructors below. Every caller is consteval, so it still runs only at compile time.
+constexpr Decoded decodeOne(const char* text, std::size_t at, std::size_t size) {
     auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return {lead, 1};
     if (at + 1 >= size) throw "a rule letter is cut short";

@@ -1,0 +1,136 @@
+// Fuzzes the conversion run: any bytes as the text, the console and the phoneme file in memory.
+// Checks what must hold for every text: the run ends normally; without a sentence mark there is only
+// the message; with one, every line of the phoneme text is a phoneme line or a pause line, the text
+// ends in the pause line "_ 50", the console shows the same bytes as the file, and before them only
+// the fixed messages of the transcription.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "prep/conversion_run.h"
+
+namespace {
+
+using mowa::CharList;
+
+class MemoryPhoOutput final : public mowa::PhoOutput {
+public:
+    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
+        ++writes;
+        file.clear();
+        text.writeString(length, [this](std::string_view piece) { file += piece; });
+        return std::nullopt;
+    }
+    void startPlayer() override { ++players; }
+
+    std::string file;
+    int writes = 0;
+    int players = 0;
+};
+
+[[noreturn]] void fail(const char* what, std::string_view detail = {}) {
+    std::fprintf(stderr, "invariant broken: %s [%.*s]\n", what, static_cast<int>(detail.size()),
+                 detail.data());
+    std::abort();
+}
+
+bool isNumber(std::string_view s) {
+    if (s.empty() || s.size() > 4) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "symbol duration 0 pitch " with a SAMPA symbol, one of the four durations and a pitch in Hz.
+bool isPhonemeLine(std::string_view line) {
+    if (line.size() < 2 || line.back() != ' ') return false;
+    line.remove_suffix(1);
+    std::string_view fields[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t space = line.find(' ');
+        if ((i < 3) == (space == std::string_view::npos)) return false;
+        fields[i] = line.substr(0, space);
+        line = i < 3 ? line.substr(space + 1) : std::string_view{};
+    }
+    const std::string_view symbol = fields[0];
+    if (symbol.empty() || symbol.size() > 3) return false;
+    for (char c : symbol)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '~')) return false;
+    const std::string_view duration = fields[1];
+    if (duration != "50" && duration != "60" && duration != "70" && duration != "110") return false;
+    if (fields[2] != "0" || !isNumber(fields[3])) return false;
+    const int pitch = std::atoi(std::string(fields[3]).c_str());
+    return pitch > 0 && pitch < 1000;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    mowa::Transcript transcript;
+    mowa::StringConsole console;
+    MemoryPhoOutput output;
+    const mowa::RunResult result = mowa::processText(text, transcript, console, output);
+
+    if (text.find_first_of(".!?") == std::string_view::npos) {
+        if (result.outcome != mowa::RunOutcome::noMark) fail("a text without a mark was spoken");
+        if (console.text != "\nNie rozpoznano Prozodii!!!\n") fail("no-mark message", console.text);
+        if (output.writes != 0 || output.players != 0) fail("a text without a mark wrote or played");
+        return 0;
+    }
+    if (result.outcome != mowa::RunOutcome::spoken) fail("a text with a mark was not spoken");
+    if (output.writes != 1 || output.players != 1) fail("one file and one player per run");
+
+    const std::string& pho = output.file;
+    if (!pho.ends_with("_ 50") || (pho.size() > 4 && pho[pho.size() - 5] != '\n'))
+        fail("the phoneme text ends in the pause line", pho.substr(pho.size() > 20 ? pho.size() - 20 : 0));
+    for (std::size_t start = 0; start < pho.size();) {
+        std::size_t end = pho.find('\n', start);
+        if (end == std::string::npos) end = pho.size();
+        const std::string_view line(pho.data() + start, end - start);
+        if (line != "_ 50" && !isPhonemeLine(line)) fail("not a phoneme or pause line", line);
+        start = end + 1;
+    }
+
+    // The same sentences cut by a plain restatement of the rule (a mark that no mark follows closes a
+    // sentence; the marks before it in its run are dropped) and transcribed one by one.
+    mowa::Transcript reference;
+    mowa::StringConsole referenceConsole;
+    std::string sentence;
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        const char c = text[j];
+        const bool mark = c == '.' || c == '!' || c == '?';
+        const bool markNext =
+            j + 1 < text.size() && (text[j + 1] == '.' || text[j + 1] == '!' || text[j + 1] == '?');
+        if (mark && markNext) continue;
+        sentence.push_back(c);
+        if (c == '\\') sentence.push_back(c);
+        if (!mark) continue;
+        reference.sentenceBuffer.empty();
+        mowa::transcribeSentence(sentence, reference, referenceConsole);
+        sentence.clear();
+    }
+    const std::int64_t referenceLength = reference.phoText.length();
+    std::string referencePho;
+    reference.phoText.writeString(referenceLength, [&](std::string_view piece) { referencePho += piece; });
+    if (referencePho != pho) fail("the run's phoneme text differs from its sentences one by one");
+    if (console.text != referenceConsole.text + pho)
+        fail("the run's console differs from its sentences one by one");
+
+    // The console: the transcription's messages, then the listing, which is the file's bytes.
+    if (console.text.size() < pho.size() || !console.text.ends_with(pho))
+        fail("listing differs from the file");
+    std::string_view messages(console.text.data(), console.text.size() - pho.size());
+    while (!messages.empty()) {
+        const std::size_t end = messages.find('\n');
+        if (end == std::string_view::npos) fail("a message without its line end", messages);
+        const std::string_view message = messages.substr(0, end);
+        if (message != "Tu" && message != "Nie mog\xEA rozpozna\xE6 prozodii!!!")
+            fail("unknown message", message);
+        messages.remove_prefix(end + 1);
+    }
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Memory for the few big buffers of a run: the bytes of a file, the text handed to the run and the
+// blocks of a long character list.
+//
+// A fresh page costs a fault on its first touch, and with pages of 4 KiB those faults cost more than
+// the transcription itself: a 20 MB text gives 180 MB of phoneme text. Big buffers are therefore
+// mapped on 2 MiB boundaries and marked for huge pages, which the system then backs with one page per
+// 2 MiB where it can. Small buffers come from the ordinary heap.
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace mowa {
+
+// Sizes from this one up are big.
+inline constexpr std::size_t largeBytes = 2 * 1024 * 1024;
+
+// `bytes` of uninitialised memory, or std::bad_alloc. Give it back with releaseMemory and the same size.
+unsigned char* takeMemory(std::size_t bytes);
+void releaseMemory(unsigned char* memory, std::size_t bytes) noexcept;
+
+// A byte buffer of a fixed room, filled from its start.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    explicit ByteBuffer(std::size_t room) : data_(room ? takeMemory(room) : nullptr), room_(room) {}
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ByteBuffer(ByteBuffer&& other) noexcept { swap(other); }
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+        ByteBuffer gone(std::move(other));
+        swap(gone);
+        return *this;
+    }
+    ~ByteBuffer() { releaseMemory(data_, room_); }
+
+    char* data() { return reinterpret_cast<char*>(data_); }
+    std::size_t size() const { return size_; }
+    std::size_t room() const { return room_; }
+    // Sets how many of the first bytes are filled; at most room().
+    void setSize(std::size_t size) { size_ = size; }
+    std::string_view view() const { return {reinterpret_cast<const char*>(data_), size_}; }
+
+private:
+    void swap(ByteBuffer& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(room_, other.room_);
+        std::swap(size_, other.size_);
+    }
+
+    unsigned char* data_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t size_ = 0;
+};
+
+}  // namespace mowa

@@ -1,0 +1,98 @@
+// Long texts: the phoneme text of a long run, transcribed in parts side by side, is the one a single
+// pass gives; character lists joined by moving their blocks read as one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prep/conversion_run.h"
+
+namespace mowa {
+namespace {
+
+class MemoryPhoOutput final : public PhoOutput {
+public:
+    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
+        text.writeString(length, [this](std::string_view piece) { file += piece; });
+        return std::nullopt;
+    }
+    void startPlayer() override { ++players; }
+    std::string file;
+    int players = 0;
+};
+
+TEST(LongText, PartsTranscribedSideBySideGiveTheTextOfOnePass) {
+    // Sentences of every type, some with the rule that also writes a console line ("dzik"), some ending
+    // in runs of marks, some with a backslash or a NUL; about four megabytes, so the run is cut in parts.
+    const std::vector<std::string> kinds = {
+        "Ala ma kota.", " Czy to nie proste?!",    "\nDzik idzie w las!",
+        " a\\b c.",     std::string(" x\0y..", 6), " Chrz\xB9szcz brzmi w trzcinie.",
+        "\r\nW\xF3z?"};
+    std::string text;
+    std::vector<std::string> sentences;  // as the run hands them to the transcription
+    for (int i = 0; text.size() < 4'000'000; ++i) {
+        const std::string& s = kinds[(i * 7 + i / 3) % kinds.size()];
+        text += s;
+        std::string handed;
+        for (char c : s.substr(0, s.find_last_not_of(".!?") + 1)) {
+            handed.push_back(c);
+            if (c == '\\') handed.push_back(c);
+        }
+        handed.push_back(s.back());
+        sentences.push_back(handed);
+    }
+    text += " and what follows the last mark";
+
+    Transcript single;
+    StringConsole singleConsole;
+    for (std::string s : sentences) {
+        single.sentenceBuffer.empty();
+        transcribeSentence(s, single, singleConsole);
+    }
+    const std::string expected = *single.phoText.toString();
+
+    Transcript transcript;
+    StringConsole console;
+    MemoryPhoOutput output;
+    ASSERT_EQ(processText(text, transcript, console, output).outcome, RunOutcome::spoken);
+    EXPECT_EQ(output.players, 1);
+    ASSERT_EQ(output.file.size(), expected.size());
+    EXPECT_TRUE(output.file == expected) << "the phoneme texts differ";
+    // The console lines of every part come before the listing, in the order of a single pass.
+    EXPECT_GT(singleConsole.text.size(), 0u);
+    EXPECT_TRUE(console.text == singleConsole.text + expected) << "the console differs";
+}
+
+TEST(LongText, ListsJoinedByMovingBlocksReadAsOne) {
+    struct Case {
+        std::string head, tail;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        {"", "abc", "onto an empty list"},
+        {"abc", "", "an empty tail"},
+        {"a\\b", "\\cd", "backslashes on both sides"},
+        {std::string(100000, 'x'), std::string(70000, 'y') + "\\z", "many blocks on both sides"},
+    };
+    for (const Case& c : cases) {
+        CharList head, tail, whole;
+        head.append(c.head);
+        tail.append(c.tail);
+        whole.append(c.head + c.tail);
+        head.append(std::move(tail));
+        EXPECT_TRUE(tail.empty()) << c.note;  // NOLINT: the moved-from tail is empty by contract
+        EXPECT_EQ(head.toString(), whole.toString()) << c.note;
+        EXPECT_EQ(head.count(), whole.count()) << c.note;
+        EXPECT_EQ(head.length(), whole.length()) << c.note;
+        // Pushing after the join lands after the tail's bytes.
+        head.push('!');
+        whole.push('!');
+        head.push('?');
+        whole.push('?');
+        EXPECT_EQ(head.toString(), whole.toString()) << c.note;
+    }
+}
+
+}  // namespace
+}  // namespace mowa
