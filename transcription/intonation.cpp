@@ -4,6 +4,11 @@
 
 #include "transcription/intonation.h"
 
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace mowa {
@@ -13,10 +18,24 @@ namespace {
 enum class Word { any, first, second, last, notLast };
 enum class Phonemes { any, none, some };  // phonemesInWord == 0, > 0
 
+// A pitch test as the closed range of pitches that pass it.
 struct PitchTest {
-    enum class Op { any, above, atMost, below, equal } op = Op::any;
-    int value = 0;
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
 };
+constexpr PitchTest anyPitch{};
+constexpr PitchTest above(int v) {
+    return {v + 1, INT_MAX};
+}
+constexpr PitchTest atMost(int v) {
+    return {INT_MIN, v};
+}
+constexpr PitchTest below(int v) {
+    return {INT_MIN, v - 1};
+}
+constexpr PitchTest equal(int v) {
+    return {v, v};
+}
 
 struct Effect {
     enum class Kind { stepDown, add, toBase, keep } kind;
@@ -32,7 +51,6 @@ struct Row {
     Effect effect;
 };
 
-using Op = PitchTest::Op;
 using Kind = Effect::Kind;
 constexpr auto statement = SentenceType::statement;
 constexpr auto exclamation = SentenceType::exclamation;
@@ -40,72 +58,55 @@ constexpr auto question = SentenceType::question;
 
 constexpr Row contour[] = {
     // row   type         word            phonemesInWord    pitch test          effect
-    {"S1", statement, Word::notLast, Phonemes::any, {Op::above, 200}, {Kind::stepDown}},
-    {"S2", statement, Word::notLast, Phonemes::any, {Op::atMost, 200}, {Kind::add, +5}},
-    {"S3", statement, Word::last, Phonemes::any, {Op::above, 200}, {Kind::add, -2}},
-    {"S4", statement, Word::last, Phonemes::any, {Op::atMost, 200}, {Kind::add, +4}},
-    {"E1", exclamation, Word::first, Phonemes::none, {}, {Kind::toBase}},
-    {"E2", exclamation, Word::first, Phonemes::some, {Op::above, 220}, {Kind::add, -5}},
-    {"E3", exclamation, Word::first, Phonemes::some, {Op::equal, 220}, {Kind::toBase}},
-    {"E4", exclamation, Word::last, Phonemes::none, {}, {Kind::toBase}},
-    {"E5", exclamation, Word::last, Phonemes::some, {Op::above, 190}, {Kind::add, -5}},
-    {"E6", exclamation, Word::last, Phonemes::some, {Op::equal, 190}, {Kind::keep}},
-    {"E7", exclamation, Word::any, Phonemes::any, {}, {Kind::toBase}},
-    {"Q1", question, Word::first, Phonemes::none, {}, {Kind::toBase}},
-    {"Q2", question, Word::first, Phonemes::some, {Op::below, 245}, {Kind::add, +5}},
-    {"Q3", question, Word::first, Phonemes::some, {Op::equal, 245}, {Kind::keep}},
-    {"Q4", question, Word::second, Phonemes::none, {}, {Kind::keep}},
-    {"Q5", question, Word::second, Phonemes::some, {Op::above, 220}, {Kind::add, -5}},
-    {"Q6", question, Word::second, Phonemes::some, {Op::equal, 220}, {Kind::toBase}},
-    {"Q7", question, Word::last, Phonemes::none, {}, {Kind::toBase}},
-    {"Q8", question, Word::last, Phonemes::some, {Op::below, 240}, {Kind::add, +5}},
-    {"Q9", question, Word::last, Phonemes::some, {Op::equal, 240}, {Kind::keep}},
-    {"Q10", question, Word::any, Phonemes::any, {}, {Kind::toBase}},
+    {"S1", statement, Word::notLast, Phonemes::any, above(200), {Kind::stepDown}},
+    {"S2", statement, Word::notLast, Phonemes::any, atMost(200), {Kind::add, +5}},
+    {"S3", statement, Word::last, Phonemes::any, above(200), {Kind::add, -2}},
+    {"S4", statement, Word::last, Phonemes::any, atMost(200), {Kind::add, +4}},
+    {"E1", exclamation, Word::first, Phonemes::none, anyPitch, {Kind::toBase}},
+    {"E2", exclamation, Word::first, Phonemes::some, above(220), {Kind::add, -5}},
+    {"E3", exclamation, Word::first, Phonemes::some, equal(220), {Kind::toBase}},
+    {"E4", exclamation, Word::last, Phonemes::none, anyPitch, {Kind::toBase}},
+    {"E5", exclamation, Word::last, Phonemes::some, above(190), {Kind::add, -5}},
+    {"E6", exclamation, Word::last, Phonemes::some, equal(190), {Kind::keep}},
+    {"E7", exclamation, Word::any, Phonemes::any, anyPitch, {Kind::toBase}},
+    {"Q1", question, Word::first, Phonemes::none, anyPitch, {Kind::toBase}},
+    {"Q2", question, Word::first, Phonemes::some, below(245), {Kind::add, +5}},
+    {"Q3", question, Word::first, Phonemes::some, equal(245), {Kind::keep}},
+    {"Q4", question, Word::second, Phonemes::none, anyPitch, {Kind::keep}},
+    {"Q5", question, Word::second, Phonemes::some, above(220), {Kind::add, -5}},
+    {"Q6", question, Word::second, Phonemes::some, equal(220), {Kind::toBase}},
+    {"Q7", question, Word::last, Phonemes::none, anyPitch, {Kind::toBase}},
+    {"Q8", question, Word::last, Phonemes::some, below(240), {Kind::add, +5}},
+    {"Q9", question, Word::last, Phonemes::some, equal(240), {Kind::keep}},
+    {"Q10", question, Word::any, Phonemes::any, anyPitch, {Kind::toBase}},
 };
 
-bool wordHolds(Word test, const SentenceState& s) {
+// Where the rows of each sentence type stand in the table: a position tries only its own type's rows.
+struct Span {
+    std::size_t begin = 0, end = 0;
+};
+
+constexpr std::array<Span, 4> rowsOfType = [] {
+    std::array<Span, 4> spans{};
+    for (std::size_t r = 0; r < std::size(contour); ++r) {
+        Span& span = spans[static_cast<std::size_t>(contour[r].type)];
+        if (span.end == 0) span.begin = r;
+        if (span.end != 0 && span.end != r) throw "the rows of a sentence type stand together";
+        span.end = r + 1;
+    }
+    return spans;
+}();
+
+// What the word and phoneme tests give at this position, looked up by each row.
+struct Truths {
+    std::array<bool, 5> word;      // by Word
+    std::array<bool, 3> phonemes;  // by Phonemes
+};
+
+inline Truths truthsAt(const SentenceState& s) {
     const std::int64_t last = s.pauseCount - 1;
-    switch (test) {
-        case Word::any:
-            return true;
-        case Word::first:
-            return s.wordIndex == 0;
-        case Word::second:
-            return s.wordIndex == 1;
-        case Word::last:
-            return s.wordIndex == last;
-        case Word::notLast:
-            return s.wordIndex != last;
-    }
-    return false;
-}
-
-bool phonemesHold(Phonemes test, const SentenceState& s) {
-    switch (test) {
-        case Phonemes::any:
-            return true;
-        case Phonemes::none:
-            return s.phonemesInWord == 0;
-        case Phonemes::some:
-            return s.phonemesInWord > 0;
-    }
-    return false;
-}
-
-bool pitchHolds(PitchTest test, int pitch) {
-    switch (test.op) {
-        case Op::any:
-            return true;
-        case Op::above:
-            return pitch > test.value;
-        case Op::atMost:
-            return pitch <= test.value;
-        case Op::below:
-            return pitch < test.value;
-        case Op::equal:
-            return pitch == test.value;
-    }
-    return false;
+    return {{true, s.wordIndex == 0, s.wordIndex == 1, s.wordIndex == last, s.wordIndex != last},
+            {true, s.phonemesInWord == 0, s.phonemesInWord > 0}};
 }
 
 void apply(Effect effect, SentenceState& s) {
@@ -142,9 +143,13 @@ Intonation intonationStep(SentenceState& state, Console& console) {
         console.writeLine(noProsodyMessage);
         return Intonation::ends;
     }
-    for (const Row& row : contour) {
-        if (row.type == state.sentenceType && wordHolds(row.word, state) &&
-            phonemesHold(row.phonemes, state) && pitchHolds(row.pitch, state.pitch)) {
+    const Span rows = rowsOfType[static_cast<std::size_t>(state.sentenceType)];
+    const Truths truths = truthsAt(state);
+    for (std::size_t r = rows.begin; r < rows.end; ++r) {
+        const Row& row = contour[r];
+        if (truths.word[static_cast<std::size_t>(row.word)] &&
+            truths.phonemes[static_cast<std::size_t>(row.phonemes)] && state.pitch >= row.pitch.lowest &&
+            state.pitch <= row.pitch.highest) {
             apply(row.effect, state);
             break;
         }
