@@ -52,11 +52,12 @@ done
 rm "$tmp/pages.txt" "$tmp/nomarks.1250"
 
 echo "machine: $(nproc) cores"
-# measure NAME FILE: the best of three runs for the speed, the largest peak for the memory.
+# measure NAME FILE: the best of five runs for the speed (this shared machine has slow moments), the
+# largest peak for the memory.
 measure() {
     local name=$1 file=$2 bytes best=0 peak=0
     bytes=$(stat -c %s "$file")
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         local start end ns kb
         start=$(date +%s%N)
         (cd "$tmp/work" && PATH="$tmp/nothing" /usr/bin/time -f %M -o "$tmp/time" "$tmp/bin/mowa" "$file" >/dev/null) ||
