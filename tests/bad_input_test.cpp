@@ -42,20 +42,12 @@ const std::string noMark = "\nNie rozpoznano Prozodii!!!\n";
     return ::testing::AssertionSuccess();
 }
 
-class BadInput : public ::testing::Test {
+class BadInput : public ::testing::Test, protected IsolatedMowa {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(root / "bin");
-        std::filesystem::create_directories(root / "work");
-        std::filesystem::create_directories(root / "nothing");
-        std::filesystem::copy_file(MOWA_PATH, mowa());
-        std::filesystem::permissions(mowa(), std::filesystem::perms::owner_all);
-    }
-    std::string mowa() const { return root / "bin/mowa"; }
-    std::string work(const std::string& name = "") const { return root / ("work/" + name); }
+    BadInput() : IsolatedMowa(MOWA_PATH) {}
     // mowa FILE in the working folder, with a PATH that holds no player.
     Finished convert(const std::string& argument) {
-        return run({{mowa(), argument}, "", work(), {{"PATH", root / "nothing"}}});
+        return run({{mowa(), argument}, "", work(), {{"PATH", root / "standins"}}});
     }
     Finished convertText(const std::string& bytes) {
         writeFile(work("text.txt"), bytes);
@@ -73,8 +65,6 @@ protected:
         EXPECT_TRUE(phonemeLinesOnly(file)) << note;
         return file;
     }
-
-    TempDir root;
 };
 
 TEST_F(BadInput, TextsWithoutASentenceGiveOnlyTheMessage) {
@@ -194,7 +184,7 @@ TEST_F(BadInput, ListingThatCannotBeWrittenLeavesThePhonemeFileWhole) {
     Finished f = run({{"/bin/sh", "-c", "exec \"$0\" ala.txt > /dev/full", mowa()},
                       "",
                       work(),
-                      {{"PATH", root / "nothing"}}});
+                      {{"PATH", root / "standins"}}});
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(readFile(work("mowa.pho")), expected);
 }
@@ -218,7 +208,7 @@ TEST_F(BadInput, TextFromAPipeIsReadWhole) {
     for (int i = 0; i < 20000; ++i) text += "Ala ma kota " + std::to_string(i % 10) + ". ";
     const std::string expected = spokenFile(text, "the same text from a file");
     std::filesystem::remove(work("mowa.pho"));
-    Finished f = run({{mowa(), "/dev/stdin"}, text, work(), {{"PATH", root / "nothing"}}});
+    Finished f = run({{mowa(), "/dev/stdin"}, text, work(), {{"PATH", root / "standins"}}});
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.err, "");
     EXPECT_EQ(readFile(work("mowa.pho")), expected);

@@ -33,19 +33,10 @@ std::string repeat(const std::string& s, int n) {
     return r;
 }
 
-// A copy of mowa alone in a folder of its own (so the player built beside the real one is not found),
-// a working folder, and a folder of stand-in programs that comes first on PATH.
-class Mowa : public ::testing::Test {
+// mowa isolated, with its folder of stand-in programs first on PATH.
+class Mowa : public ::testing::Test, protected IsolatedMowa {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(root / "bin");
-        std::filesystem::create_directories(root / "work");
-        std::filesystem::create_directories(root / "standins");
-        std::filesystem::copy_file(MOWA_PATH, mowa());
-        std::filesystem::permissions(mowa(), std::filesystem::perms::owner_all);
-    }
-    std::string mowa() const { return root / "bin/mowa"; }
-    std::string work(const std::string& name = "") const { return root / ("work/" + name); }
+    Mowa() : IsolatedMowa(MOWA_PATH) {}
     std::map<std::string, std::string> environment() const {
         return {{"PATH", root / "standins:/usr/bin:/bin"}, {"RECORD_DIR", root.path()}};
     }
@@ -58,8 +49,6 @@ protected:
         writeFile(folder + "/phoplayer", "#!/bin/sh\necho \"" + name + " $*\" >> \"$RECORD_DIR/players\"\n",
                   true);
     }
-
-    TempDir root;
 };
 
 TEST_F(Mowa, FileModeListsAndWritesTheSameBytesAndPrintsNothingElse) {

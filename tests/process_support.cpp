@@ -124,6 +124,14 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+IsolatedMowa::IsolatedMowa(const std::string& built) {
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "work");
+    std::filesystem::create_directories(root / "standins");
+    std::filesystem::copy_file(built, mowa());
+    std::filesystem::permissions(mowa(), std::filesystem::perms::owner_all);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;

@@ -39,6 +39,17 @@ private:
     std::string path_;
 };
 
+// A copy of the built mowa alone in a folder of its own (so the player built beside the real one is not
+// found), with a working folder and an empty folder for stand-in programs, all under one fresh folder.
+class IsolatedMowa {
+public:
+    explicit IsolatedMowa(const std::string& built);
+    std::string mowa() const { return root / "bin/mowa"; }
+    std::string work(const std::string& name = "") const { return root / ("work/" + name); }
+
+    TempDir root;
+};
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes, bool executable = false);
 bool exists(const std::string& path);
