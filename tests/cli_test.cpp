@@ -121,7 +121,7 @@ TEST_F(Mowa, PhonemeFileThatCannotBeWrittenIsReportedAndNoPlayerSpeaks) {
     // A good run afterwards starts exactly one player: the failed run started none.
     std::filesystem::remove(work("mowa.pho"));
     EXPECT_EQ(mowaWith({"ala.txt"}).status, 0);
-    ASSERT_TRUE(waitForFile(root / "players"));
+    ASSERT_TRUE(waitForLines(root / "players", 1));
     EXPECT_EQ(readFile(root / "players"), "path database=pl1 vol=1.5 mowa.pho\n");
     // No temporary file is left behind.
     std::vector<std::string> names;
@@ -208,7 +208,7 @@ TEST_F(Mowa, PlayerBesideMowaComesBeforeThePlayerOnPath) {
     recordingPlayer(root / "bin", "beside");
     writeFile(work("ala.txt"), "Ala ma kota.");
     EXPECT_EQ(mowaWith({"ala.txt"}).status, 0);
-    ASSERT_TRUE(waitForFile(root / "players"));
+    ASSERT_TRUE(waitForLines(root / "players", 1));
     EXPECT_EQ(readFile(root / "players"), "beside database=pl1 vol=1.5 mowa.pho\n");
 }
 
@@ -330,7 +330,7 @@ TEST_F(Mowa, TerminalSessionWithTwoConversionsEndedByCtrlZAndCtrlD) {
     EXPECT_EQ(readFile(work("mowa.pho")), "t 50 0 218 \na 70 0 216 \nk 50 0 214 \n_ 50\n_ 50");
 
     // Both players have ended, and none of them lingers as a zombie.
-    ASSERT_TRUE(waitForFile(root / "players"));
+    ASSERT_TRUE(waitForLines(root / "players", 2));
     for (int i = 0; i < 1000 && childrenOf(session.pid()) > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(childrenOf(session.pid()), 0);

@@ -55,5 +55,7 @@ void writeFile(const std::string& path, const std::string& bytes, bool executabl
 bool exists(const std::string& path);
 // Waits up to `seconds` for the file to exist.
 bool waitForFile(const std::string& path, int seconds = 20);
+// Waits up to `seconds` for the file to hold at least `lines` whole lines (a writer may still be at it).
+bool waitForLines(const std::string& path, int lines, int seconds = 20);
 
 }  // namespace mowa::testing
