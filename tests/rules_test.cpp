@@ -200,6 +200,9 @@ TEST(Rules, WSzZZhZi) {
          "ź before a word beginning with t; ą before ź"},
         {"groźba.", "g 70 | r 50 | o 70 | z' 60 | b 60 | a 70 | _ 50 | _ 50", "ź before b"},
         {"źle.", "z' 60 | l 50 | e 70 | _ 50 | _ 50", "ź at position 0"},
+        {"Otzaw.", "o 70 | t 50 | s 60 | a 70 | v 70 | _ 50 | _ 50", "made up: z after t"},
+        {"Otżo.", "o 70 | t 50 | S 110 | o 70 | _ 50 | _ 50", "made up: ż after t"},
+        {"Otźo.", "o 70 | t 50 | s' 60 | o 70 | _ 50 | _ 50", "made up: ź after t"},
     });
 }
 
@@ -231,6 +234,8 @@ TEST(Rules, SibilantsAffricatesAndStops) {
         {"róg wsi.", "r 50 | u 50 | k 50 | _ 50 | f 70 | s 60 | i 70 | _ 50 | _ 50",
          "g before a word beginning with ws"},
         {"gdzie.", "g 70 | dz' 60 | e 70 | _ 50 | _ 50", "g before d stays g"},
+        {"Ogta.", "o 70 | k 50 | t 50 | a 70 | _ 50 | _ 50", "made up: g before t"},
+        {"Osga.", "o 70 | s 60 | k 50 | a 70 | _ 50 | _ 50", "made up: g after s"},
     });
 }
 
@@ -279,6 +284,10 @@ TEST(Rules, SonorantsRzAndD) {
         {"Czdo.", "dZ 60 | d 50 | o 70 | _ 50 | _ 50", "made up: at position 2 after cz, prevPair is 00"},
         {"Liczdo.", "l 50 | i 70 | dZ 60 | t 50 | o 70 | _ 50 | _ 50",
          "made up: from position 3 the d sees cz"},
+        {"Odżcha.", "o 70 | tS 60 | x 70 | a 70 | _ 50 | _ 50", "made up: dż before ch"},
+        {"Otdżo.", "o 70 | t 50 | tS 60 | o 70 | _ 50 | _ 50", "made up: dż after t"},
+        {"Odźcza.", "o 70 | ts' 60 | tS 60 | a 70 | _ 50 | _ 50", "made up: dź before cz"},
+        {"Osdźo.", "o 70 | s 60 | ts' 60 | o 70 | _ 50 | _ 50", "made up: dź after s"},
     });
 }
 
