@@ -18,6 +18,12 @@ namespace {
 // The windows are read several bytes at a time, the first byte in the lowest bits.
 static_assert(std::endian::native == std::endian::little);
 
+// A flag in the top bit of the lowest byte of v that is 0 (flags above the lowest may be false; the
+// lowest never is); no flag at all when no byte is 0.
+constexpr std::uint32_t zeroByteFlags(std::uint32_t v) {
+    return (v - 0x01010101u) & ~v & 0x80808080u;
+}
+
 // Fills `w` (all zero) with up to `width` bytes starting at `from`, cut before the first terminator.
 // `readable` bytes from `from` on lie within the sentence and its terminator, at least one of them; the
 // bytes are read whole and cut without a branch per byte, and nothing past the readable ones is read.
@@ -29,9 +35,8 @@ inline void cutWindow(const unsigned char* from, std::size_t readable, Window& w
     } else {
         for (std::size_t i = 0; i < readable; ++i) v |= std::uint32_t{from[i]} << (8 * i);
     }
-    // The lowest byte of v that is 0 ends the window; the flags above the lowest may be false, the lowest
-    // never is. Bytes past the width were not read and are 0.
-    const std::uint32_t zeroFlags = (v - 0x01010101u) & ~v & 0x80808080u;
+    // The lowest byte of v that is 0 ends the window. Bytes past the width were not read and are 0.
+    const std::uint32_t zeroFlags = zeroByteFlags(v);
     const unsigned size = zeroFlags ? static_cast<unsigned>(__builtin_ctz(zeroFlags)) / 8 : 4;
     const unsigned kept = size < width ? size : width;
     if (kept < 4) v &= (1u << (8 * kept)) - 1;
@@ -60,8 +65,7 @@ inline void zeros(Window& w) {
         std::uint16_t before;
         std::memcpy(&after, s + j + 1, 4);
         std::memcpy(&before, s + j - 2, 2);
-        if (((after - 0x01010101u) & ~after & 0x80808080u) == 0 && (before & 0xFF) != 0 &&
-            (before >> 8) != 0) {
+        if (zeroByteFlags(after) == 0 && (before & 0xFF) != 0 && (before >> 8) != 0) {
             const std::uint32_t nextPair = after & 0xFFFF, afterPair = (after >> 8) & 0xFFFF;
             std::memcpy(w.prevPair.bytes.data(), &before, 2);
             std::memcpy(w.nextPair.bytes.data(), &nextPair, 4);
@@ -102,18 +106,6 @@ constexpr std::size_t roomPerCharacter = 16;
 constexpr std::size_t moveOnBytes = 64 * 1024;
 constexpr std::size_t largestRoom = 2 * moveOnBytes;
 
-// Moves the buffer's lines onto the phoneme text and empties it. A NUL among the lines ends what the
-// sentence gives the phoneme text: `cut` remembers it, and the sentence's later lines are dropped.
-void moveOn(SentenceBuffer& buffer, CharList& phoText, bool& cut) {
-    if (!cut) {
-        const std::string_view lines = buffer.content();
-        const std::size_t nul = lines.find('\0');
-        phoText.append(lines.substr(0, nul));
-        cut = nul != std::string_view::npos;
-    }
-    buffer.empty();
-}
-
 // Writes n in decimal at p (at most 11 characters) and returns the end. Durations and pitches are
 // two or three digits, written without the general conversion.
 [[gnu::always_inline]] inline char* writeDecimal(char* p, int n) {
@@ -151,17 +143,6 @@ void moveOn(SentenceBuffer& buffer, CharList& phoText, bool& cut) {
     buffer.append({line, static_cast<std::size_t>(p - line)});
 }
 
-// toLowerPolish as one table, looked up inline in the pre-scan of every character.
-const std::array<unsigned char, 256>& lowerCaseTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = toLowerPolish(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
-}
-
 }  // namespace
 
 Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
@@ -192,6 +173,17 @@ void emitPause(SentenceBuffer& buffer) {
 void appendToPhoText(CharList& phoText, std::string_view bytes) {
     phoText.append(bytes.substr(0, bytes.find('\0')));
 }
+
+namespace {
+
+// Moves the buffer's lines onto the phoneme text and empties it. The lines never hold a NUL: every
+// symbol is a letter or a fixed text.
+void moveOn(SentenceBuffer& buffer, CharList& phoText) {
+    appendToPhoText(phoText, buffer.content());
+    buffer.empty();
+}
+
+}  // namespace
 
 namespace {
 
@@ -287,13 +279,11 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     SentenceBuffer& buffer = transcript.sentenceBuffer;
     const std::size_t room = m < largestRoom / roomPerCharacter ? roomPerCharacter * m : largestRoom;
     if (buffer.room() < room) buffer.giveRoom(room);
-    bool cut = false;
     const ChainIndex& index = chainIndex();
 
     // Pre-scan: lower-case in place, count the pause marks, and take the type from the last mark.
-    const std::array<unsigned char, 256>& lower = lowerCaseTable();
     for (std::size_t p = 0; p < m; ++p) {
-        s[p] = lower[s[p]];
+        s[p] = toLowerPolish(s[p]);
         if (!isPauseMark(s[p])) continue;
         ++state.pauseCount;
         if (s[p] == '?') state.sentenceType = SentenceType::question;
@@ -306,11 +296,11 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         if (intonationStep(state, console) == Intonation::ends) break;
         j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, w), w, state, buffer, console));
         // A long sentence hands its lines on as it goes, so it never holds them twice.
-        if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript.phoText, cut);
+        if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript.phoText);
     }
 
     emitPause(buffer);
-    moveOn(buffer, transcript.phoText, cut);
+    moveOn(buffer, transcript.phoText);
 }
 
 }  // namespace mowa
