@@ -176,10 +176,13 @@ void appendToPhoText(CharList& phoText, std::string_view bytes) {
 
 namespace {
 
-// Moves the buffer's lines onto the phoneme text and empties it. The lines never hold a NUL: every
-// symbol is a letter or a fixed text.
-void moveOn(SentenceBuffer& buffer, CharList& phoText) {
-    appendToPhoText(phoText, buffer.content());
+// Moves the buffer's lines onto the phoneme text, or on to the run's sink, and empties it. The lines
+// never hold a NUL: every symbol is a letter or a fixed text.
+void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
+    if (transcript.sink != nullptr)
+        transcript.sink->append(buffer.content());
+    else
+        appendToPhoText(transcript.phoText, buffer.content());
     buffer.empty();
 }
 
@@ -296,11 +299,11 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         if (intonationStep(state, console) == Intonation::ends) break;
         j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, w), w, state, buffer, console));
         // A long sentence hands its lines on as it goes, so it never holds them twice.
-        if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript.phoText);
+        if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript);
     }
 
     emitPause(buffer);
-    moveOn(buffer, transcript.phoText);
+    moveOn(buffer, transcript);
 }
 
 }  // namespace mowa

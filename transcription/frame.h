@@ -51,11 +51,21 @@ private:
     std::size_t fill_ = 0;
 };
 
+// Where the lines of a run go on from the sentence buffer when the run does not keep them in phoText:
+// the phoneme file being written, or a part of a long text transcribed on a thread of its own.
+class PhoTextSink {
+public:
+    virtual ~PhoTextSink() = default;
+    // Takes the next bytes of the phoneme text, in order; they never hold a NUL.
+    virtual void append(std::string_view bytes) = 0;
+};
+
 // The phoneme text of a conversion run and the buffer of the sentence being transcribed: the run-wide
 // values the conversion run and the transcription share.
 struct Transcript {
     CharList phoText;
     SentenceBuffer sentenceBuffer;
+    PhoTextSink* sink = nullptr;  // when set, the lines go on to it and phoText stays empty
 };
 
 // Appends a phoneme line: "symbol duration 0 pitch \n".
@@ -66,7 +76,7 @@ void emitPause(SentenceBuffer& buffer);
 void appendToPhoText(CharList& phoText, std::string_view bytes);
 
 // Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and appends its lines to
-// transcript.phoText. The only console output is a fixed message for a sentence without a type, and the
+// transcript.phoText, or hands them to transcript.sink. The only console output is a fixed message for a sentence without a type, and the
 // line one rule writes.
 void transcribeSentence(std::string& sentence, Transcript& transcript, Console& console);
 
