@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
 
 namespace mowa {
@@ -22,6 +21,12 @@ enum class Phonemes { any, none, some };  // phonemesInWord == 0, > 0
 struct PitchTest {
     int lowest = INT_MIN;
     int highest = INT_MAX;
+
+    // lowest <= pitch <= highest, as one unsigned comparison.
+    constexpr bool holds(int pitch) const {
+        return static_cast<unsigned>(pitch) - static_cast<unsigned>(lowest) <=
+               static_cast<unsigned>(highest) - static_cast<unsigned>(lowest);
+    }
 };
 constexpr PitchTest anyPitch{};
 constexpr PitchTest above(int v) {
@@ -81,33 +86,71 @@ constexpr Row contour[] = {
     {"Q10", question, Word::any, Phonemes::any, anyPitch, {Kind::toBase}},
 };
 
-// Where the rows of each sentence type stand in the table: a position tries only its own type's rows.
-struct Span {
-    std::size_t begin = 0, end = 0;
-};
+// The word and phoneme tests a position passes, as a key: bit 0 for the first word, bit 1 for the second,
+// bit 2 for the last, bit 3 when phonemesInWord > 0. Word::any and Word::notLast follow from these.
+constexpr std::size_t keyCount = 16;
 
-constexpr std::array<Span, 4> rowsOfType = [] {
-    std::array<Span, 4> spans{};
-    for (std::size_t r = 0; r < std::size(contour); ++r) {
-        Span& span = spans[static_cast<std::size_t>(contour[r].type)];
-        if (span.end == 0) span.begin = r;
-        if (span.end != 0 && span.end != r) throw "the rows of a sentence type stand together";
-        span.end = r + 1;
+constexpr bool wordHolds(Word word, std::size_t key) {
+    switch (word) {
+        case Word::any:
+            return true;
+        case Word::first:
+            return key & 1;
+        case Word::second:
+            return key & 2;
+        case Word::last:
+            return key & 4;
+        case Word::notLast:
+            return !(key & 4);
     }
-    return spans;
-}();
+    return false;
+}
 
-// What the word and phoneme tests give at this position, looked up by each row.
-struct Truths {
-    std::array<bool, 5> word;      // by Word
-    std::array<bool, 3> phonemes;  // by Phonemes
+constexpr bool phonemesHold(Phonemes phonemes, std::size_t key) {
+    return phonemes == Phonemes::any || (phonemes == Phonemes::some) == bool(key & 8);
+}
+
+inline std::size_t keyAt(const SentenceState& s) {
+    const std::int64_t word = s.wordIndex;
+    // Word 0 gives bit 0 and word 1 gives bit 1: 1 + word, for these two alone.
+    const std::size_t firstOrSecond =
+        static_cast<std::uint64_t>(word) < 2 ? static_cast<std::size_t>(word) + 1 : 0;
+    return firstOrSecond | std::size_t{word == s.pauseCount - 1} << 2 |
+           std::size_t{s.phonemesInWord > 0} << 3;
+}
+
+// A row as a position of its type and key still has to try it: its pitch test and its effect.
+struct Candidate {
+    PitchTest pitch;
+    Effect effect;
 };
 
-inline Truths truthsAt(const SentenceState& s) {
-    const std::int64_t last = s.pauseCount - 1;
-    return {{true, s.wordIndex == 0, s.wordIndex == 1, s.wordIndex == last, s.wordIndex != last},
-            {true, s.phonemesInWord == 0, s.phonemesInWord > 0}};
-}
+// The rows of a type whose word and phoneme tests pass for one key, in table order, up to the first one
+// that passes every pitch (the rows after it can never apply).
+struct Candidates {
+    static constexpr std::size_t most = 5;
+    std::array<Candidate, most> rows{};
+    std::size_t count = 0;
+};
+
+// Worked out once from the table: for every type and key, the rows a position tries.
+constexpr auto candidatesOf = [] {
+    std::array<std::array<Candidates, keyCount>, 4> all{};
+    for (std::size_t type = 0; type < all.size(); ++type)
+        for (std::size_t key = 0; key < keyCount; ++key) {
+            if ((key & 3) == 3) continue;  // no word is both the first and the second
+            Candidates& c = all[type][key];
+            for (const Row& row : contour) {
+                if (static_cast<std::size_t>(row.type) != type || !wordHolds(row.word, key) ||
+                    !phonemesHold(row.phonemes, key))
+                    continue;
+                if (c.count == Candidates::most) throw "more rows for one type and key than a position tries";
+                c.rows[c.count++] = {row.pitch, row.effect};
+                if (row.pitch.lowest == INT_MIN && row.pitch.highest == INT_MAX) break;
+            }
+        }
+    return all;
+}();
 
 void apply(Effect effect, SentenceState& s) {
     switch (effect.kind) {
@@ -143,13 +186,10 @@ Intonation intonationStep(SentenceState& state, Console& console) {
         console.writeLine(noProsodyMessage);
         return Intonation::ends;
     }
-    const Span rows = rowsOfType[static_cast<std::size_t>(state.sentenceType)];
-    const Truths truths = truthsAt(state);
-    for (std::size_t r = rows.begin; r < rows.end; ++r) {
-        const Row& row = contour[r];
-        if (truths.word[static_cast<std::size_t>(row.word)] &&
-            truths.phonemes[static_cast<std::size_t>(row.phonemes)] && state.pitch >= row.pitch.lowest &&
-            state.pitch <= row.pitch.highest) {
+    const Candidates& rows = candidatesOf[static_cast<std::size_t>(state.sentenceType)][keyAt(state)];
+    for (std::size_t r = 0; r < rows.count; ++r) {
+        const Candidate& row = rows.rows[r];
+        if (row.pitch.holds(state.pitch)) {
             apply(row.effect, state);
             break;
         }
