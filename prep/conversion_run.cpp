@@ -1,8 +1,12 @@
 #include "prep/conversion_run.h"
 
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mowa {
@@ -57,12 +61,15 @@ bool transcribeText(std::string_view text, Transcript& transcript, Console& cons
     return markSeen;
 }
 
-// Texts of at least two of these are cut into parts transcribed side by side, one per processor.
-constexpr std::size_t partBytes = 1024 * 1024;
-constexpr unsigned mostParts = 8;
+// Texts of at least two of these are cut into pieces transcribed side by side, on one thread per
+// processor. A piece's lines are about eleven times its size and wait in memory until the pieces before
+// it have gone on, so pieces are kept small and only a few of them are under way at a time.
+constexpr std::size_t pieceBytes = 256 * 1024;
+constexpr unsigned mostThreads = 8;
+constexpr std::size_t piecesPerThread = 2;
 
 // The end of the first sentence that ends at or after `from`: just past a mark that no mark follows.
-// Every sentence after it starts there, whatever came before, so a part may start there too.
+// Every sentence after it starts there, whatever came before, so a piece may start there too.
 std::size_t afterSentenceFrom(std::string_view text, std::size_t from) {
     for (std::size_t j = from; j < text.size(); ++j)
         if (isSentenceMark(static_cast<unsigned char>(text[j])) &&
@@ -71,56 +78,177 @@ std::size_t afterSentenceFrom(std::string_view text, std::size_t from) {
     return text.size();
 }
 
-// transcribeText over a long text, in parts cut between sentences, each part on a thread of its own.
-// Each sentence is transcribed from its own bytes alone, so the parts' phoneme texts, joined in order,
-// are the text's; the console lines the later parts write are kept and written after the earlier
-// parts', in the order a single pass would have written them.
-bool transcribeInParts(std::string_view text, Transcript& transcript, Console& console) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::min<std::size_t>({processors, mostParts, text.size() / partBytes});
-    if (wanted < 2) return transcribeText(text, transcript, console);
+// The lines of one piece, kept until they can go on; the room is kept from piece to piece.
+struct PieceLines final : PhoTextSink {
+    void append(std::string_view bytes) override { lines.append(bytes); }
+    std::string lines;
+};
 
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0; start < text.size() && parts.size() < wanted;) {
+// One piece under way, in a slot reused from piece to piece.
+struct PieceSlot {
+    PieceSlot() { transcript.sink = &lines; }
+    PieceSlot(const PieceSlot&) = delete;
+    PieceSlot& operator=(const PieceSlot&) = delete;
+
+    Transcript transcript;
+    PieceLines lines;
+    StringConsole console;
+    bool markSeen = false;
+    bool done = false;
+};
+
+// Pieces of a long text, transcribed by worker threads and handed on by the calling thread in text order.
+class PiecePipeline {
+public:
+    PiecePipeline(std::vector<std::string_view> pieces, std::size_t slots)
+        : pieces_(std::move(pieces)), slots_(slots) {}
+    PiecePipeline(const PiecePipeline&) = delete;
+    PiecePipeline& operator=(const PiecePipeline&) = delete;
+    ~PiecePipeline() { stopWorkers(); }
+
+    // Starts up to `wanted` workers; gives how many started.
+    std::size_t startWorkers(std::size_t wanted) {
+        for (std::size_t i = 0; i < wanted; ++i) {
+            try {
+                workers_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones running do the work
+            }
+        }
+        return workers_.size();
+    }
+
+    // Hands each piece's console lines and phoneme lines on, in text order, as the workers finish them.
+    // True when the text held a sentence mark.
+    bool handOn(Transcript& transcript, Console& console) {
+        bool markSeen = false;
+        for (std::size_t k = 0; k < pieces_.size(); ++k) {
+            PieceSlot& slot = slots_[k % slots_.size()];
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return slot.done || failure_; });
+                if (failure_) break;
+            }
+            if (!slot.console.text.empty()) {
+                console.write(slot.console.text);
+                console.flush();
+            }
+            if (transcript.sink != nullptr)
+                transcript.sink->append(slot.lines.lines);
+            else
+                appendToPhoText(transcript.phoText, slot.lines.lines);
+            markSeen = slot.markSeen || markSeen;
+            {
+                std::lock_guard lock(mutex_);
+                slot.done = false;
+                ++handedOn_;
+            }
+            changed_.notify_all();
+        }
+        stopWorkers();
+        if (failure_) std::rethrow_exception(failure_);
+        return markSeen;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(mutex_);
+                // A piece may start once the piece that last used its slot has been handed on.
+                changed_.wait(lock, [&] {
+                    return stopping_ || failure_ || next_ == pieces_.size() ||
+                           next_ < handedOn_ + slots_.size();
+                });
+                if (stopping_ || failure_ || next_ == pieces_.size()) return;
+                k = next_++;
+            }
+            PieceSlot& slot = slots_[k % slots_.size()];
+            slot.lines.lines.clear();
+            slot.console.text.clear();
+            try {
+                const bool markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
+                std::lock_guard lock(mutex_);
+                slot.markSeen = markSeen;
+                slot.done = true;
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    void stopWorkers() noexcept {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_)
+            if (worker.joinable()) worker.join();
+    }
+
+    const std::vector<std::string_view> pieces_;
+    std::vector<PieceSlot> slots_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;      // the next piece a worker takes
+    std::size_t handedOn_ = 0;  // pieces whose lines have gone on
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+};
+
+// transcribeText over a long text, in pieces cut between sentences. Each sentence is transcribed from its
+// own bytes alone, so the pieces' lines, joined in order, are the text's; console lines come out in the
+// order a single pass writes them, each piece's after the pieces' before it.
+bool transcribeInPieces(std::string_view text, Transcript& transcript, Console& console) {
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(processors, mostThreads);
+    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, transcript, console);
+
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0; start < text.size();) {
         const std::size_t end =
-            parts.size() + 1 == wanted ? text.size() : afterSentenceFrom(text, start + text.size() / wanted);
-        parts.push_back(text.substr(start, end - start));
+            text.size() - start < 2 * pieceBytes ? text.size() : afterSentenceFrom(text, start + pieceBytes);
+        pieces.push_back(text.substr(start, end - start));
         start = end;
     }
+    if (pieces.size() < 2) return transcribeText(text, transcript, console);
 
-    struct Later {
-        Transcript transcript;
-        StringConsole console;
-    };
-    std::vector<Later> later(parts.size() - 1);
-    std::vector<std::future<bool>> done;
-    // Where no thread can be started, a part runs on this thread when its result is asked for.
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        done.push_back(std::async(std::launch::async | std::launch::deferred, [&parts, &later, i] {
-            return transcribeText(parts[i], later[i - 1].transcript, later[i - 1].console);
-        }));
-    bool markSeen = transcribeText(parts[0], transcript, console);
-    for (std::size_t i = 0; i < later.size(); ++i) {
-        markSeen = done[i].get() || markSeen;
-        if (!later[i].console.text.empty()) {
-            console.write(later[i].console.text);
-            console.flush();
-        }
-        transcript.phoText.append(std::move(later[i].transcript.phoText));
-    }
-    return markSeen;
+    PiecePipeline pipeline(std::move(pieces), piecesPerThread * threads);
+    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, transcript, console);
+    return pipeline.handOn(transcript, console);
 }
 
 }  // namespace
 
 RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output) {
     transcript.phoText = CharList{};
-    const bool markSeen = transcribeInParts(text, transcript, console);
+    // A draft takes the lines as they come; the run's text then never has to be held in memory.
+    const std::unique_ptr<PhoDraft> draft = output.startDraft();
+    bool markSeen = false;
+    {
+        transcript.sink = draft.get();
+        const struct SinkInUse {
+            Transcript& transcript;
+            ~SinkInUse() { transcript.sink = nullptr; }
+        } inUse{transcript};
+        markSeen = transcribeInPieces(text, transcript, console);
+    }
 
     if (!markSeen) {
         console.write("\n");
         console.writeLine(noMarkMessage);
         return {RunOutcome::noMark, {}};
+    }
+    if (draft) {
+        draft->print(console);
+        if (auto failure = draft->finish()) return {RunOutcome::phoFileFailed, std::move(*failure)};
+        output.startPlayer();
+        return {RunOutcome::spoken, {}};
     }
     const std::int64_t phoLength = transcript.phoText.length();
     printPhoText(transcript.phoText, phoLength, console);

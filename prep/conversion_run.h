@@ -3,6 +3,7 @@
 // on the console, written to the phoneme file and handed to the player.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,26 @@
 
 namespace mowa {
 
+// The phoneme file, written while the run makes its text: the lines go into it in the file's form as
+// they come, instead of piling up in memory, and the finished file is listed on the console and put in
+// place. Nothing is lost when writing fails: what the file could not take is kept for the listing.
+class PhoDraft : public PhoTextSink {
+public:
+    // Writes the phoneme text to the console: every byte but the newest, backslashes doubled.
+    virtual void print(Console& console) = 0;
+    // Puts the file in place as the phoneme file, whole or not at all. Gives the reason when it could
+    // not; the draft is then dropped. A draft that is never finished leaves nothing behind.
+    virtual std::optional<std::string> finish() = 0;
+};
+
 // Where a finished phoneme text goes. The program writes "mowa.pho" and starts the player; tests keep
 // both in memory.
 class PhoOutput {
 public:
     virtual ~PhoOutput() = default;
+    // A draft of the phoneme file for the run to write its text into, or none, when the text is to be
+    // kept in memory and written by writePhoFile.
+    virtual std::unique_ptr<PhoDraft> startDraft() { return nullptr; }
     // Replaces the phoneme file with the first `length` bytes of text's string form, whole or not at all.
     // Gives the reason when it could not.
     virtual std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) = 0;
@@ -37,7 +53,7 @@ struct RunResult {
 };
 
 // Runs the whole conversion of `text`. transcript.phoText starts empty and afterwards holds the run's
-// phoneme text.
+// phoneme text, unless the output gave a draft, which then holds it.
 RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output);
 
 // Writes the first `length` bytes of the phoneme text to the console, with no line end after them.

@@ -1,11 +1,32 @@
 #include "shell/console.h"
 
+#include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace mowa {
+
+int Console::writeFromFile(int fd, std::int64_t offset, std::int64_t size) {
+    constexpr std::size_t pieceBytes = 256 * 1024;
+    if (size <= 0) return 0;
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
+    while (size > 0) {
+        const ssize_t n =
+            ::pread(fd, piece.get(), static_cast<std::size_t>(std::min<std::int64_t>(size, pieceBytes)),
+                    static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        write({piece.get(), static_cast<std::size_t>(n)});
+        offset += n;
+        size -= n;
+    }
+    return 0;
+}
 
 // Writes all of `bytes`. After a failure (a pipe whose reader left, a full disk) nothing more is
 // written; the failure is kept for error().
@@ -36,6 +57,25 @@ void FdConsole::write(std::string_view bytes) {
 void FdConsole::flush() {
     writeAll(buffer_, used_);
     used_ = 0;
+}
+
+int FdConsole::writeFromFile(int fd, std::int64_t offset, std::int64_t size) {
+    flush();
+    auto at = static_cast<off_t>(offset);
+    while (size > 0 && error_ == 0) {
+        const ssize_t n =
+            ::sendfile(fd_, fd, &at, static_cast<std::size_t>(std::min<std::int64_t>(size, 1 << 30)));
+        if (n < 0) {
+            // Not every pair of files can be joined inside the system (a terminal cannot): the rest goes
+            // through this process.
+            if (errno == EINVAL || errno == ENOSYS) return Console::writeFromFile(fd, at, size);
+            if (errno != EINTR) error_ = errno;
+            continue;
+        }
+        if (n == 0) return EIO;
+        size -= n;
+    }
+    return 0;
 }
 
 }  // namespace mowa

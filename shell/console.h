@@ -3,6 +3,7 @@
 // The transcription and the conversion run write through this interface, so tests can read what
 // a user would see without a terminal.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ public:
     virtual ~Console() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void flush() = 0;
+    // Writes `size` bytes of the file open at `fd`, from `offset` on. Gives 0, or the errno of a read
+    // that failed (the file ending early counts as EIO); a failed write is the console's own concern, as
+    // for write().
+    virtual int writeFromFile(int fd, std::int64_t offset, std::int64_t size);
     // One of the fixed messages: its text, a line end, and a flush.
     void writeLine(std::string_view text) {
         write(text);
@@ -31,6 +36,9 @@ public:
     ~FdConsole() override { flush(); }
     void write(std::string_view bytes) override;
     void flush() override;
+    // Hands the bytes from file to file inside the system where it can, without copying them through
+    // this process.
+    int writeFromFile(int fd, std::int64_t offset, std::int64_t size) override;
     // The first write failure (an errno value), or 0.
     int error() const { return error_; }
 

@@ -5,12 +5,14 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "shell/console.h"
 
@@ -33,10 +35,145 @@ std::string executableFolder() {
     return folder.substr(0, folder.rfind('/') + 1);
 }
 
+std::string temporaryName() {
+    return std::string(".") + DiskPhoOutput::phoFileName + "." + std::to_string(::getpid()) + ".tmp";
+}
+
+// The phoneme file being written: the string form of the lines (backslashes doubled) goes through a
+// buffer into the file; the newest byte, which the string leaves out, is cut off when the file is put
+// in place. After a failed write the rest is kept in memory, so the listing still comes out whole.
+class FileDraft final : public PhoDraft {
+public:
+    // `fd` is open for reading and writing: a file without a name when `temporary` is empty, else the
+    // file of that name.
+    FileDraft(int fd, std::string temporary)
+        : fd_(fd),
+          temporary_(std::move(temporary)),
+          buffer_(std::make_unique_for_overwrite<char[]>(bufferBytes)) {}
+    FileDraft(const FileDraft&) = delete;
+    FileDraft& operator=(const FileDraft&) = delete;
+    ~FileDraft() override {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+
+    void append(std::string_view bytes) override {
+        if (bytes.empty()) return;
+        newestIsBackslash_ = bytes.back() == '\\';
+        for (std::size_t slash = bytes.find('\\'); slash != std::string_view::npos;
+             slash = bytes.find('\\')) {
+            put(bytes.substr(0, slash + 1));
+            put("\\");
+            bytes.remove_prefix(slash + 1);
+        }
+        put(bytes);
+    }
+
+    void print(Console& console) override {
+        flushBuffer();
+        const std::int64_t length = stringLength();
+        const std::int64_t fromFile = std::min(inFile_, length);
+        if (const int readError = console.writeFromFile(fd_, 0, fromFile); readError != 0 && error_ == 0)
+            error_ = readError;
+        console.write(std::string_view(overflow_).substr(0, static_cast<std::size_t>(length - fromFile)));
+    }
+
+    std::optional<std::string> finish() override {
+        flushBuffer();
+        if (error_ == 0 && ::ftruncate(fd_, static_cast<off_t>(stringLength())) != 0) error_ = errno;
+        if (error_ == 0 && temporary_.empty()) giveName();
+        if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+        if (error_ == 0 && ::rename(temporary_.c_str(), DiskPhoOutput::phoFileName) != 0) error_ = errno;
+        if (error_ != 0) return describe(DiskPhoOutput::phoFileName, error_);
+        temporary_.clear();  // it is the phoneme file now
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t bufferBytes = 256 * 1024;
+
+    // Bytes of the string form: all but the newest byte.
+    std::int64_t stringLength() const {
+        if (put_ == 0) return 0;
+        return put_ - (newestIsBackslash_ ? 2 : 1);
+    }
+
+    void put(std::string_view piece) {
+        put_ += static_cast<std::int64_t>(piece.size());
+        if (error_ != 0) {
+            overflow_.append(piece);
+            return;
+        }
+        if (piece.size() > bufferBytes - used_) {
+            flushBuffer();
+            if (piece.size() >= bufferBytes) {
+                writeOut(piece);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, piece.data(), piece.size());
+        used_ += piece.size();
+    }
+
+    void flushBuffer() {
+        const std::string_view pending(buffer_.get(), used_);
+        used_ = 0;
+        writeOut(pending);
+    }
+
+    void writeOut(std::string_view bytes) {
+        while (!bytes.empty() && error_ == 0) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_ = n < 0 ? errno : EIO;
+                break;
+            }
+            inFile_ += n;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        overflow_.append(bytes);
+    }
+
+    // Links the file without a name into the folder under the temporary name.
+    void giveName() {
+        std::string temporary = temporaryName();
+        ::unlink(temporary.c_str());  // left by an earlier run that had the same process number
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            error_ = errno;
+            return;
+        }
+        temporary_ = std::move(temporary);
+    }
+
+    int fd_;
+    std::string temporary_;  // the file's name until it becomes the phoneme file; empty while it has none
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::int64_t put_ = 0;     // bytes of the string form put so far, the newest byte's among them
+    std::int64_t inFile_ = 0;  // of them, the bytes the file holds
+    bool newestIsBackslash_ = false;
+    int error_ = 0;         // the first failure, an errno value
+    std::string overflow_;  // the bytes the file could not take
+};
+
 }  // namespace
 
+std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
+    // A file without a name is linked into the folder through /proc once it is whole.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0) return std::make_unique<FileDraft>(fd, std::string{});
+    }
+    std::string temporary = temporaryName();
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) return std::make_unique<FileDraft>(fd, std::move(temporary));
+    return nullptr;
+}
+
 std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std::int64_t length) {
-    std::string temporary = std::string(".") + phoFileName + "." + std::to_string(::getpid()) + ".tmp";
+    std::string temporary = temporaryName();
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return describe(phoFileName, errno);
 

@@ -13,6 +13,10 @@ class DiskPhoOutput final : public PhoOutput {
 public:
     static constexpr const char* phoFileName = "mowa.pho";
 
+    // The temporary file, written while the run goes on: one without a name where the system offers
+    // that, so an interrupted run leaves nothing behind. None when the folder takes no new file; the
+    // text is then kept in memory and writePhoFile gives the reason.
+    std::unique_ptr<PhoDraft> startDraft() override;
     std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override;
     void startPlayer() override;
 };

@@ -1,4 +1,4 @@
-// Long texts: the phoneme text of a long run, transcribed in parts side by side, is the one a single
+// Long texts: the phoneme text of a long run, transcribed in pieces side by side, is the one a single
 // pass gives; character lists joined by moving their blocks read as one.
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ public:
     int players = 0;
 };
 
-TEST(LongText, PartsTranscribedSideBySideGiveTheTextOfOnePass) {
+TEST(LongText, PiecesTranscribedSideBySideGiveTheTextOfOnePass) {
     // Sentences of every type, some with the rule that also writes a console line ("dzik"), some ending
-    // in runs of marks, some with a backslash or a NUL; about four megabytes, so the run is cut in parts.
+    // in runs of marks, some with a backslash or a NUL; about four megabytes, so the run is cut in pieces.
     const std::vector<std::string> kinds = {
         "Ala ma kota.", " Czy to nie proste?!",    "\nDzik idzie w las!",
         " a\\b c.",     std::string(" x\0y..", 6), " Chrz\xB9szcz brzmi w trzcinie.",
@@ -59,7 +59,7 @@ TEST(LongText, PartsTranscribedSideBySideGiveTheTextOfOnePass) {
     EXPECT_EQ(output.players, 1);
     ASSERT_EQ(output.file.size(), expected.size());
     EXPECT_TRUE(output.file == expected) << "the phoneme texts differ";
-    // The console lines of every part come before the listing, in the order of a single pass.
+    // The console lines of every piece come before the listing, in the order of a single pass.
     EXPECT_GT(singleConsole.text.size(), 0u);
     EXPECT_TRUE(console.text == singleConsole.text + expected) << "the console differs";
 }
