@@ -15,6 +15,25 @@ constexpr std::size_t firstBlockBytes = 64;
 constexpr std::size_t largestBlockBytes = 2 * largeBytes;
 }  // namespace
 
+namespace {
+std::int64_t countBackslashes(std::string_view bytes) {
+    std::int64_t backslashes = 0;
+    for (std::size_t at = bytes.find('\\'); at != std::string_view::npos; at = bytes.find('\\', at + 1))
+        ++backslashes;
+    return backslashes;
+}
+}  // namespace
+
+CharList::CharList(ByteBuffer&& bytes) {
+    if (bytes.size() == 0) return;
+    auto* node = new CharNode;
+    node->used = bytes.size();
+    node->capacity = bytes.room();
+    count_ = static_cast<std::int64_t>(bytes.size()) + countBackslashes(bytes.view());
+    node->value = bytes.release();
+    newest_ = oldest_ = node;
+}
+
 CharList::CharList(CharList&& other) noexcept
     : newest_(std::exchange(other.newest_, nullptr)),
       oldest_(std::exchange(other.oldest_, nullptr)),
@@ -71,13 +90,7 @@ void CharList::push(unsigned char c) {
 void CharList::append(std::string_view bytes) {
     if (bytes.empty()) return;
     // Backslashes are rare: jumping from one to the next is faster than looking at every byte.
-    std::size_t backslashes = 0;
-    for (const char* p = bytes.data();
-         (p = static_cast<const char*>(
-              std::memchr(p, '\\', static_cast<std::size_t>(bytes.data() + bytes.size() - p))));
-         ++p)
-        ++backslashes;
-    count_ += static_cast<std::int64_t>(bytes.size() + backslashes);
+    count_ += static_cast<std::int64_t>(bytes.size()) + countBackslashes(bytes);
     while (!bytes.empty()) {
         if (newest_ == nullptr || newest_->used == newest_->capacity) addBlock();
         std::size_t take = std::min(bytes.size(), newest_->capacity - newest_->used);
@@ -106,6 +119,12 @@ std::int64_t CharList::length() const {
     if (newest_ == nullptr) return 0;
     bool newestIsBackslash = newest_->value[newest_->used - 1] == '\\';
     return count_ - (newestIsBackslash ? 2 : 1);
+}
+
+std::optional<std::string_view> CharList::stringView() const {
+    if (newest_ == nullptr || newest_ != oldest_ || count_ != static_cast<std::int64_t>(newest_->used))
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(newest_->value), newest_->used - 1);
 }
 
 std::optional<std::string> CharList::toString() const {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/large_memory.h"
+
 namespace mowa {
 
 struct CharNode {
@@ -30,6 +32,8 @@ struct CharNode {
 class CharList {
 public:
     CharList() = default;
+    // The same as pushing every filled byte of `bytes`, but taking its memory over instead of copying.
+    explicit CharList(ByteBuffer&& bytes);
     CharList(const CharList&) = delete;
     CharList& operator=(const CharList&) = delete;
     CharList(CharList&& other) noexcept;
@@ -51,6 +55,10 @@ public:
     // Characters pushed, plus one for every backslash among them.
     std::int64_t count() const { return count_; }
     bool empty() const { return newest_ == nullptr; }
+
+    // toString() without building it, when the list holds it as one run of bytes (one block and no
+    // backslash); valid until the list changes.
+    std::optional<std::string_view> stringView() const;
 
     // Hands the first `limit` bytes of toString() to `sink(std::string_view)` piece by piece, oldest
     // first, without building the whole string.

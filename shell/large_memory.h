@@ -41,6 +41,11 @@ public:
     // Sets how many of the first bytes are filled; at most room().
     void setSize(std::size_t size) { size_ = size; }
     std::string_view view() const { return {reinterpret_cast<const char*>(data_), size_}; }
+    // Gives up the memory, to be released with releaseMemory(memory, room()) read before; empty after.
+    unsigned char* release() noexcept {
+        room_ = size_ = 0;
+        return std::exchange(data_, nullptr);
+    }
 
 private:
     void swap(ByteBuffer& other) noexcept {

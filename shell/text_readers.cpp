@@ -83,8 +83,8 @@ std::optional<CharList> readTextFile(const char* path, std::string& error) {
 
     bytes.setSize(joinCrLf(bytes.data(), bytes.size()));
     if (auto recoded = fromUtf8InPlace(bytes.data(), bytes.size(), CodePage::cp1250)) bytes.setSize(*recoded);
-    CharList list;
-    list.append(bytes.view());
+    // The list takes the bytes over where they lie; the room left for it takes the end byte.
+    CharList list(std::move(bytes));
     list.push(endOfFileByte);
     return list;
 }

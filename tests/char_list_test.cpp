@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "shell/large_memory.h"
 
 namespace mowa {
 namespace {
@@ -99,6 +102,35 @@ TEST(CharList, MovedFromListIsEmpty) {
     EXPECT_TRUE(list.empty());  // NOLINT: reading a moved-from list is part of its contract
     list = listOf("xy");
     EXPECT_EQ(*list.toString(), "x");
+}
+
+TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
+    struct Case {
+        std::string bytes;
+        std::size_t room;
+        bool oneRun;  // whether stringView gives the string without building it
+    };
+    const std::vector<Case> cases = {
+        {"Ala ma kota.", 13, true},
+        {"a\\b.", 6, false},                               // a backslash is doubled in the string
+        {"full", 4, true},                                 // the end byte opens a block of its own
+        {std::string(3 << 20, 'x'), (3 << 20) + 1, true},  // memory in huge pages
+        {"", 8, true},
+    };
+    for (const Case& c : cases) {
+        ByteBuffer buffer(c.room);
+        std::memcpy(buffer.data(), c.bytes.data(), c.bytes.size());
+        buffer.setSize(c.bytes.size());
+        CharList taken(std::move(buffer));
+        taken.push(0xFF);
+        CharList pushed = listOf(c.bytes);
+        pushed.push(0xFF);
+        EXPECT_EQ(taken.toString(), pushed.toString()) << c.bytes.size();
+        EXPECT_EQ(taken.count(), pushed.count()) << c.bytes.size();
+        const std::optional<std::string_view> view = taken.stringView();
+        EXPECT_EQ(view.has_value(), c.oneRun && c.room > c.bytes.size()) << c.bytes.size();
+        if (view) EXPECT_TRUE(*view == *pushed.toString()) << c.bytes.size();
+    }
 }
 
 }  // namespace
