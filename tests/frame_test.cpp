@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,53 @@ TEST(SentenceBuffer, GrowsPastItsRoomAndKeepsWhatItHolds) {
     EXPECT_EQ(buffer.content(), expected);
     buffer.empty();
     EXPECT_EQ(buffer.fillCount(), 0u);
+}
+
+// Keeps every piece of phoneme text it is handed, apart.
+class PieceSink final : public PhoTextSink {
+public:
+    void append(std::string_view bytes) override { pieces.emplace_back(bytes); }
+    std::vector<std::string> pieces;
+};
+
+TEST(Frame, ALongSentenceMovesItsLinesOnInWholeLinesAsItGoes) {
+    // Words picked at random, so the pieces do not all end alike; every character writes one line here
+    // (letters and pauses), and the sentence ends with the closing pause: about 400 KB of lines.
+    const std::vector<std::string> words = {"ma", "kota", "psa", "mama", "i", "tak"};
+    std::mt19937 random(1250);
+    std::string sentence = "Ala";
+    while (sentence.size() < 36'000) sentence += " " + words[random() % words.size()];
+    sentence += '.';
+
+    const std::string whole = transcribe(sentence);
+    std::size_t lines = 0;
+    for (char c : whole) lines += c == '\n';
+    EXPECT_EQ(lines, sentence.size() + 1);
+    EXPECT_EQ(whole.substr(0, 24), "a 70 0 218 \nl 50 0 216 \n");
+
+    PieceSink sink;
+    Transcript transcript;
+    transcript.sink = &sink;
+    StringConsole console;
+    transcribeSentence(sentence, transcript, console);
+    EXPECT_TRUE(transcript.phoText.empty());
+    ASSERT_GT(sink.pieces.size(), 2u);
+    // Every piece but the last moves on at the first line that brings it to the same amount: each is at
+    // least that amount, and without its last line (each position writes one here) below it.
+    std::size_t smallest = SIZE_MAX, largestWithoutLastLine = 0;
+    std::string joined;
+    for (std::size_t i = 0; i < sink.pieces.size(); ++i) {
+        const std::string& piece = sink.pieces[i];
+        EXPECT_EQ(piece.back(), '\n') << "piece " << i;
+        if (i + 1 < sink.pieces.size()) {
+            smallest = std::min(smallest, piece.size());
+            largestWithoutLastLine =
+                std::max(largestWithoutLastLine, piece.find_last_of('\n', piece.size() - 2) + 1);
+        }
+        joined += piece;
+    }
+    EXPECT_LT(largestWithoutLastLine, smallest);
+    EXPECT_TRUE(joined == whole) << "the pieces differ from the phoneme text of the sentence";
 }
 
 TEST(Frame, AppendToPhoTextStopsAtTheFirstNul) {

@@ -1,5 +1,6 @@
 #include "transcription/frame.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -190,33 +191,151 @@ void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
 
 namespace {
 
-// A rule of the chain as a position tries it: the rule, and how many of its lines to look at (up to
-// its last line that writes something).
-struct ChainRule {
-    const Rule* rule;
-    std::uint8_t lineCount;
+// The most a pitch tail " 0 <pitch> \n" takes: eleven characters of the number and five around it.
+constexpr std::size_t tailRoom = 16;
+
+// " 0 <pitch> \n", the end of every phoneme line, for the current pitch.
+struct PitchTail {
+    std::array<char, tailRoom> text;
+    std::size_t size;
 };
 
+// The tails of the three-digit pitches, eight bytes each: a position looks its tail up rather than
+// writing the number. Contours keep the pitch within this range; any other pitch is written out.
+constexpr int firstTabledPitch = 100;
+constexpr int tabledPitches = 900;
+constexpr auto pitchTails = [] {
+    std::array<std::array<char, 8>, tabledPitches> tails{};
+    for (int i = 0; i < tabledPitches; ++i) {
+        const int pitch = firstTabledPitch + i;
+        tails[static_cast<std::size_t>(i)] = {' ',
+                                              '0',
+                                              ' ',
+                                              static_cast<char>('0' + pitch / 100),
+                                              static_cast<char>('0' + pitch / 10 % 10),
+                                              static_cast<char>('0' + pitch % 10),
+                                              ' ',
+                                              '\n'};
+    }
+    return tails;
+}();
+static_assert(pitchTails[220 - firstTabledPitch][3] == '2' && pitchTails[999 - firstTabledPitch][5] == '9');
+
+[[gnu::always_inline]] inline PitchTail pitchTail(int pitch) {
+    PitchTail tail;
+    const unsigned tabled = static_cast<unsigned>(pitch - firstTabledPitch);
+    if (tabled < static_cast<unsigned>(tabledPitches)) {
+        std::memcpy(tail.text.data(), pitchTails[tabled].data(), 8);
+        tail.size = 8;
+        return tail;
+    }
+    char* p = tail.text.data();
+    *p++ = ' ';
+    *p++ = '0';
+    *p++ = ' ';
+    p = writeDecimal(p, pitch);
+    *p++ = ' ';
+    *p++ = '\n';
+    tail.size = static_cast<std::size_t>(p - tail.text.data());
+    return tail;
+}
+
+// A line of a rule as a position writes it: its text up to the pitch ("ts' 60", or the whole "_ 50\n"
+// of a pause), then the pitch tail if it is a phoneme line. A line of the letter itself has a
+// placeholder first byte that the position's letter replaces.
+struct LineText {
+    std::array<char, 8> text{};
+    std::uint8_t size = 0;
+    bool itself = false;
+    bool pitched = false;
+};
+
+// A rule of the chain with its writing lines made up once: symbols (at most three characters) and
+// durations (at most three digits) are fixed, only the pitch is left for the position.
+struct ChainRule {
+    const Rule* rule = nullptr;
+    std::array<LineText, 5> lines{};
+    std::uint8_t lineCount = 0;
+    bool pitched = false;  // some line takes the pitch tail
+};
+
+ChainRule compile(const Rule& rule) {
+    ChainRule compiled;
+    compiled.rule = &rule;
+    for (const Line& line : rule.lines) {
+        LineText text;
+        char* p = text.text.data();
+        switch (line.kind) {
+            case Line::Kind::none:
+                continue;
+            case Line::Kind::phoneme:
+                std::memcpy(p, line.symbol.data(), line.symbol.size());
+                p += line.symbol.size();
+                text.pitched = true;
+                break;
+            case Line::Kind::itself:
+                *p++ = '?';
+                text.itself = text.pitched = true;
+                break;
+            case Line::Kind::pause:
+                std::memcpy(p, "_ 50\n", 5);
+                p += 5;
+                break;
+        }
+        if (text.pitched) {
+            *p++ = ' ';
+            p = writeDecimal(p, line.duration);
+        }
+        text.size = static_cast<std::uint8_t>(p - text.text.data());
+        compiled.pitched = compiled.pitched || text.pitched;
+        compiled.lines[compiled.lineCount++] = text;
+    }
+    return compiled;
+}
+
 // For every byte value, the rules of the whole chain for that letter in chain order (the groups in
-// order, each group's rows in table order): what trying the groups one after another tries, found with
-// one look-up per position.
+// order, each group's rows in table order), found with one look-up per position: those with a
+// condition, then the first that always holds. The rows after that one can never fire, and a position
+// whose letter has no conditional rule needs neither its windows nor a condition call.
 class ChainIndex {
 public:
+    struct Letter {
+        const ChainRule* const* conditional = nullptr;  // its rules with a condition, in chain order
+        std::size_t conditionalCount = 0;
+        const ChainRule* unconditional = nullptr;
+    };
+
     ChainIndex() {
         for (const RuleGroup* group : ruleChain)
-            for (const Rule& rule : group->rules()) {
-                std::uint8_t lineCount = 0;
-                for (std::size_t i = 0; i < rule.lines.size(); ++i)
-                    if (rule.lines[i].kind != Line::Kind::none) lineCount = static_cast<std::uint8_t>(i + 1);
-                for (int b = 0; b < 256; ++b)
-                    if (rule.cur.contains(static_cast<unsigned char>(b)))
-                        rules_[static_cast<std::size_t>(b)].push_back({&rule, lineCount});
+            for (const Rule& rule : group->rules()) rules_.push_back(compile(rule));
+        std::array<std::size_t, 256> firstConditional{};
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            firstConditional[c] = conditional_.size();
+            for (const ChainRule& rule : rules_) {
+                if (!rule.rule->cur.contains(c)) continue;
+                if (rule.rule->holds == always) {
+                    letters_[c].unconditional = &rule;
+                    break;
+                }
+                conditional_.push_back(&rule);
             }
+            // The default letters end with a row that always holds for every byte.
+        }
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            const std::size_t end = b == 255 ? conditional_.size() : firstConditional[c + 1];
+            letters_[c].conditional = conditional_.data() + firstConditional[c];
+            letters_[c].conditionalCount = end - firstConditional[c];
+        }
     }
-    const std::vector<ChainRule>& rulesFor(unsigned char c) const { return rules_[c]; }
+
+    const Letter& letterFor(unsigned char c) const { return letters_[c]; }
 
 private:
-    std::array<std::vector<ChainRule>, 256> rules_;
+    std::vector<ChainRule> rules_;               // the whole chain, in order
+    std::vector<const ChainRule*> conditional_;  // every letter's rules with a condition, letter by letter
+    std::array<Letter, 256> letters_{};
 };
 
 const ChainIndex& chainIndex() {
@@ -224,28 +343,38 @@ const ChainIndex& chainIndex() {
     return index;
 }
 
-// Writes the lines of a fired rule, updates the word counters, and gives the rule's extra skip.
-int fire(const ChainRule& fired, const Windows& w, SentenceState& state, SentenceBuffer& buffer,
-         Console& console) {
-    const Rule& rule = *fired.rule;
-    for (std::size_t i = 0; i < fired.lineCount; ++i) {
-        const Line& line = rule.lines[i];
-        switch (line.kind) {
-            case Line::Kind::none:
-                break;
-            case Line::Kind::phoneme:
-                writePhonemeLine(buffer, line.symbol, line.duration, state.pitch);
-                break;
-            case Line::Kind::itself: {
-                const char symbol = static_cast<char>(w.cur);
-                writePhonemeLine(buffer, {&symbol, 1}, line.duration, state.pitch);
-                break;
+// The rule that fires at position j: the first conditional rule of its letter that holds, else the
+// letter's unconditional one.
+[[gnu::always_inline]] inline const ChainRule& firstRuleThatHolds(const ChainIndex& index,
+                                                                  const unsigned char* s, std::size_t m,
+                                                                  std::size_t j) {
+    const ChainIndex::Letter& letter = index.letterFor(s[j]);
+    if (letter.conditionalCount != 0) {
+        const Windows w = windowsAtInline(s, m, j);
+        for (std::size_t i = 0; i < letter.conditionalCount; ++i)
+            if (letter.conditional[i]->rule->holds(w)) return *letter.conditional[i];
+    }
+    return *letter.unconditional;
+}
+
+// Writes the lines of a fired rule at p, updates the word counters, and gives the rule's extra skip.
+// p has room for the most lines one rule writes, and 16 bytes more.
+[[gnu::always_inline]] inline int fire(const ChainRule& fired, unsigned char cur, SentenceState& state,
+                                       char*& p, Console& console) {
+    if (fired.lineCount != 0) {
+        const PitchTail tail = fired.pitched ? pitchTail(state.pitch) : PitchTail{};
+        for (std::size_t i = 0; i < fired.lineCount; ++i) {
+            const LineText& line = fired.lines[i];
+            std::memcpy(p, line.text.data(), line.text.size());
+            if (line.itself) *p = static_cast<char>(cur);
+            p += line.size;
+            if (line.pitched) {
+                std::memcpy(p, tail.text.data(), tail.text.size());
+                p += tail.size;
             }
-            case Line::Kind::pause:
-                emitPause(buffer);
-                break;
         }
     }
+    const Rule& rule = *fired.rule;
     switch (rule.counts) {
         case Count::no:
             break;
@@ -264,12 +393,10 @@ int fire(const ChainRule& fired, const Windows& w, SentenceState& state, Sentenc
     return rule.extraSkip;
 }
 
-const ChainRule& firstRuleThatHolds(const ChainIndex& index, const Windows& w) {
-    for (const ChainRule& candidate : index.rulesFor(w.cur))
-        if (candidate.rule->holds(w)) return candidate;
-    // The default letters end with a row for every byte, so the chain always fires.
-    __builtin_unreachable();
-}
+// The lines of a few hundred positions are gathered here and join the sentence buffer together.
+constexpr std::size_t stageBytes = 4096;
+// The most one position writes: five lines of 8 bytes and a tail each, and the 16 a tail copy may pass.
+constexpr std::size_t positionBytes = 5 * (8 + tailRoom) + tailRoom;
 
 }  // namespace
 
@@ -294,13 +421,28 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         if (s[p] == '.') state.sentenceType = SentenceType::statement;
     }
 
+    // The lines go to the stage first. It is handed to the buffer when it fills up, or when the buffer
+    // and the stage together reach moveOnBytes: then the buffer moves on just as if every line had gone
+    // to it straight away.
+    char stage[stageBytes + positionBytes];
+    char* p = stage;
+    const auto handAt = [&] {
+        const std::size_t fill = buffer.fillCount();
+        return stage + (fill >= moveOnBytes ? 0 : std::min(stageBytes, moveOnBytes - fill));
+    };
+    const char* handOver = handAt();
     for (std::size_t j = 0; j <= m;) {
-        const Windows w = windowsAtInline(s, m, j);
         if (intonationStep(state, console) == Intonation::ends) break;
-        j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, w), w, state, buffer, console));
-        // A long sentence hands its lines on as it goes, so it never holds them twice.
-        if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript);
+        j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, s, m, j), s[j], state, p, console));
+        if (p >= handOver) {
+            buffer.append({stage, static_cast<std::size_t>(p - stage)});
+            p = stage;
+            // A long sentence hands its lines on as it goes, so it never holds them twice.
+            if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript);
+            handOver = handAt();
+        }
     }
+    buffer.append({stage, static_cast<std::size_t>(p - stage)});
 
     emitPause(buffer);
     moveOn(buffer, transcript);

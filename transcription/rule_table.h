@@ -73,6 +73,13 @@ public:
     static constexpr std::size_t maxRowsPerLetter = 32;
 
     constexpr RuleGroup(std::string_view name, std::span<const Rule> rules) : name_(name), rules_(rules) {
+        // The transcription makes every line's text up to the pitch once, in eight bytes.
+        for (const Rule& rule : rules)
+            for (const Line& line : rule.lines) {
+                if (line.kind == Line::Kind::phoneme && (line.symbol.empty() || line.symbol.size() > 3))
+                    throw "a phoneme symbol has one to three characters";
+                if (line.duration < 0 || line.duration > 999) throw "a duration has at most three digits";
+            }
         for (std::size_t r = 0; r < rules.size(); ++r)
             for (int b = 0; b < 256; ++b)
                 if (rules[r].cur.contains(static_cast<unsigned char>(b))) {
