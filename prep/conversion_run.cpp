@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -18,6 +20,25 @@ constexpr bool isSentenceMark(unsigned char c) {
 }
 
 constexpr std::string_view noMarkMessage = "Nie rozpoznano Prozodii!!!";
+
+// The first '.', '!' or '?' at or after `from`, or text.size(). Sentences run to dozens of bytes, so the
+// bytes are looked at eight at a time: a byte equal to a mark is a zero byte once the eight are XORed
+// with that mark in every byte.
+std::size_t findSentenceMark(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    constexpr auto hasZeroByte = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    std::size_t j = from;
+    for (; j + 8 <= text.size(); j += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + j, 8);
+        if (hasZeroByte(eight ^ (ones * '.')) || hasZeroByte(eight ^ (ones * '!')) ||
+            hasZeroByte(eight ^ (ones * '?')))
+            break;
+    }
+    for (; j < text.size(); ++j)
+        if (isSentenceMark(static_cast<unsigned char>(text[j]))) return j;
+    return text.size();
+}
 
 // Appends `bytes` to the sentence as a CharList's string gives them back: every backslash twice.
 void appendDoubled(std::string& sentence, std::string_view bytes) {
@@ -40,9 +61,7 @@ bool transcribeText(std::string_view text, Transcript& transcript, Console& cons
     const std::size_t length = text.size();
     for (std::size_t j = 0; j < length; ++j) {
         // Everything up to the next mark joins the sentence as it is: line ends, spaces, NULs, any byte.
-        const auto* mark = std::find_if(text.begin() + j, text.end(),
-                                        [](char c) { return isSentenceMark(static_cast<unsigned char>(c)); });
-        const std::size_t at = static_cast<std::size_t>(mark - text.begin());
+        const std::size_t at = findSentenceMark(text, j);
         // Text after the last mark is never spoken, so it is not even collected.
         if (at == length) break;
         appendDoubled(sentence, text.substr(j, at - j));

@@ -52,6 +52,11 @@ TEST(ConversionRun, CutsTheTextIntoSentencesAtTheLastMarkOfEachRun) {
         {"Raz.\nDwa.", {"Raz.", "\nDwa."}, "the line end belongs to the second sentence"},
         {std::string("A\0b.", 4), {std::string("A\0b.", 4)}, "a NUL is an ordinary character"},
         {"A\\b.", {"A\\\\b."}, "the sentence list doubles a backslash"},
+        {"abcdefg.hijklmno!pqrstuvwxyzabcd?xyz",
+         {"abcdefg.", "hijklmno!", "pqrstuvwxyzabcd?"},
+         "marks at the end, the start and the middle of runs of eight bytes"},
+        {"\xAE\xA1\xBF/ >\x0E\x01 12345678.", {"\xAE\xA1\xBF/ >\x0E\x01 12345678."},
+         "bytes a bit away from a mark are no marks"},
     };
     for (const SplitCase& c : cases) {
         Transcript transcript;
