@@ -101,6 +101,32 @@ bool isPauseMark(unsigned char c) {
     return c == ' ' || c == ',' || c == '.' || c == '?' || c == '!';
 }
 
+// What the pre-scan makes of a byte, in one entry: its lower-case form in the low byte and, above it,
+// 0 for a byte that is no pause mark, 1 for a space or ',', and 1 + the type for '.', '!' and '?'.
+class ScanTable {
+public:
+    ScanTable() {
+        for (int b = 0; b < 256; ++b) {
+            const unsigned char lower = toLowerPolish(static_cast<unsigned char>(b));
+            const SentenceType type = lower == '?'   ? SentenceType::question
+                                      : lower == '!' ? SentenceType::exclamation
+                                      : lower == '.' ? SentenceType::statement
+                                                     : SentenceType::none;
+            const unsigned mark = isPauseMark(lower) ? 1 + static_cast<unsigned>(type) : 0;
+            entries_[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(lower | mark << 8);
+        }
+    }
+    std::uint16_t operator[](unsigned char c) const { return entries_[c]; }
+
+private:
+    std::array<std::uint16_t, 256> entries_{};
+};
+
+const ScanTable& scanTable() {
+    static const ScanTable table;
+    return table;
+}
+
 // The room of the sentence buffer: 16 bytes for every character of the sentence, and never more than
 // twice the amount at which its lines move on to the phoneme text (one rule writes far less than that).
 constexpr std::size_t roomPerCharacter = 16;
@@ -412,13 +438,13 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     const ChainIndex& index = chainIndex();
 
     // Pre-scan: lower-case in place, count the pause marks, and take the type from the last mark.
+    const ScanTable& scan = scanTable();
     for (std::size_t p = 0; p < m; ++p) {
-        s[p] = toLowerPolish(s[p]);
-        if (!isPauseMark(s[p])) continue;
+        const std::uint16_t e = scan[s[p]];
+        s[p] = static_cast<unsigned char>(e);
+        if (e <= 0xFF) continue;
         ++state.pauseCount;
-        if (s[p] == '?') state.sentenceType = SentenceType::question;
-        if (s[p] == '!') state.sentenceType = SentenceType::exclamation;
-        if (s[p] == '.') state.sentenceType = SentenceType::statement;
+        if (e >= 0x200) state.sentenceType = static_cast<SentenceType>((e >> 8) - 1);
     }
 
     // The lines go to the stage first. It is handed to the buffer when it fills up, or when the buffer
