@@ -57,6 +57,14 @@ TEST(Intonation, DecisionTableRowsAndThresholds) {
         {"Q10 last word above 240", qu, 2, 3, 1, 241, 1, 220, 1},
         {"Q4 before Q7 when the second word is last", qu, 1, 2, 0, 235, 1, 235, 1},
         {"Q10 middle word", qu, 2, 4, 1, 230, 1, 220, 1},
+        // Pitches far from those contours keep to: the same rows decide.
+        {"S1 far above", st, 0, 3, 0, 400, 1, 390, 10},
+        {"S2 far below", st, 1, 3, 4, 100, 2, 105, 2},
+        {"S4 far below", st, 2, 3, 1, 127, 2, 131, 2},
+        {"E2 far above", ex, 0, 3, 2, 384, 1, 379, 1},
+        {"E7 last word far below", ex, 2, 3, 1, 120, 1, 220, 1},
+        {"Q2 far below", qu, 0, 3, 1, 50, 1, 55, 1},
+        {"Q10 first word far above", qu, 0, 3, 1, 1000, 1, 220, 1},
     };
     for (const StepCase& c : cases) {
         SentenceState state;

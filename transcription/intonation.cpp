@@ -152,6 +152,29 @@ constexpr auto candidatesOf = [] {
     return all;
 }();
 
+constexpr std::uint8_t noRow = 0xFF;
+
+// The first of the candidates whose pitch test the pitch passes, or noRow.
+constexpr std::uint8_t firstRowFor(const Candidates& c, int pitch) {
+    for (std::size_t r = 0; r < c.count; ++r)
+        if (c.rows[r].pitch.holds(pitch)) return static_cast<std::uint8_t>(r);
+    return noRow;
+}
+
+// For the pitches contours keep to, that row looked up by type, key and pitch rather than tried.
+constexpr int firstLookedUpPitch = 128;
+constexpr std::size_t lookedUpPitches = 256;
+
+constexpr auto rowAt = [] {
+    std::array<std::array<std::array<std::uint8_t, lookedUpPitches>, keyCount>, 4> all{};
+    for (std::size_t type = 0; type < all.size(); ++type)
+        for (std::size_t key = 0; key < keyCount; ++key)
+            for (std::size_t at = 0; at < lookedUpPitches; ++at)
+                all[type][key][at] =
+                    firstRowFor(candidatesOf[type][key], firstLookedUpPitch + static_cast<int>(at));
+    return all;
+}();
+
 void apply(Effect effect, SentenceState& s) {
     switch (effect.kind) {
         case Kind::stepDown:
@@ -186,14 +209,12 @@ Intonation intonationStep(SentenceState& state, Console& console) {
         console.writeLine(noProsodyMessage);
         return Intonation::ends;
     }
-    const Candidates& rows = candidatesOf[static_cast<std::size_t>(state.sentenceType)][keyAt(state)];
-    for (std::size_t r = 0; r < rows.count; ++r) {
-        const Candidate& row = rows.rows[r];
-        if (row.pitch.holds(state.pitch)) {
-            apply(row.effect, state);
-            break;
-        }
-    }
+    const auto type = static_cast<std::size_t>(state.sentenceType);
+    const std::size_t key = keyAt(state);
+    const Candidates& rows = candidatesOf[type][key];
+    const auto at = static_cast<std::size_t>(static_cast<unsigned>(state.pitch - firstLookedUpPitch));
+    const std::uint8_t row = at < lookedUpPitches ? rowAt[type][key][at] : firstRowFor(rows, state.pitch);
+    if (row != noRow) apply(rows.rows[row].effect, state);
     return Intonation::goesOn;
 }
 
