@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "prep/char_maps.h"
@@ -267,27 +268,49 @@ static_assert(pitchTails[220 - firstTabledPitch][3] == '2' && pitchTails[999 - f
 }
 
 // A line of a rule as a position writes it: its text up to the pitch ("ts' 60", or the whole "_ 50\n"
-// of a pause), then the pitch tail if it is a phoneme line. A line of the letter itself has a
-// placeholder first byte that the position's letter replaces.
+// of a pause), then the pitch tail if it is a phoneme line.
 struct LineText {
     std::array<char, 8> text{};
     std::uint8_t size = 0;
-    bool itself = false;
     bool pitched = false;
 };
 
-// A rule of the chain with its writing lines made up once: symbols (at most three characters) and
-// durations (at most three digits) are fixed, only the pitch is left for the position.
+// A rule of the chain as it fires for one letter, made up once: the text of its lines (symbols have at
+// most three characters, durations at most three digits, and a line of the letter itself holds that
+// letter), so only the pitch is left for the position; and what the rule does besides.
 struct ChainRule {
-    const Rule* rule = nullptr;
+    Condition holds = always;
     std::array<LineText, 5> lines{};
     std::uint8_t lineCount = 0;
     bool pitched = false;  // some line takes the pitch tail
+    // The word counters as the rule leaves them: phonemesInWord kept (all bits) or reset (none), then
+    // increased; wordIndex increased.
+    std::int64_t phonemesKept = -1;
+    std::int64_t phonemesAdded = 0;
+    std::int64_t wordsAdded = 0;
+    int extraSkip = 0;
+    std::string_view consoleLine;
 };
 
-ChainRule compile(const Rule& rule) {
+ChainRule compile(const Rule& rule, unsigned char letter) {
     ChainRule compiled;
-    compiled.rule = &rule;
+    compiled.holds = rule.holds;
+    switch (rule.counts) {
+        case Count::no:
+            break;
+        case Count::yes:
+            compiled.phonemesAdded = 1;
+            break;
+        case Count::newWord:
+            compiled.phonemesKept = 0;
+            compiled.wordsAdded = 1;
+            break;
+        case Count::wordBreak:
+            compiled.phonemesKept = 0;
+            break;
+    }
+    compiled.extraSkip = rule.extraSkip;
+    compiled.consoleLine = rule.consoleLine;
     for (const Line& line : rule.lines) {
         LineText text;
         char* p = text.text.data();
@@ -300,8 +323,8 @@ ChainRule compile(const Rule& rule) {
                 text.pitched = true;
                 break;
             case Line::Kind::itself:
-                *p++ = '?';
-                text.itself = text.pitched = true;
+                *p++ = static_cast<char>(letter);
+                text.pitched = true;
                 break;
             case Line::Kind::pause:
                 std::memcpy(p, "_ 50\n", 5);
@@ -326,41 +349,41 @@ ChainRule compile(const Rule& rule) {
 class ChainIndex {
 public:
     struct Letter {
-        const ChainRule* const* conditional = nullptr;  // its rules with a condition, in chain order
+        const ChainRule* conditional = nullptr;  // its rules with a condition, in chain order
         std::size_t conditionalCount = 0;
         const ChainRule* unconditional = nullptr;
     };
 
     ChainIndex() {
-        for (const RuleGroup* group : ruleChain)
-            for (const Rule& rule : group->rules()) rules_.push_back(compile(rule));
-        std::array<std::size_t, 256> firstConditional{};
+        // Every letter's rules with a condition, then its unconditional one, letter after letter.
+        std::array<std::size_t, 256> first{};
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<unsigned char>(b);
-            firstConditional[c] = conditional_.size();
-            for (const ChainRule& rule : rules_) {
-                if (!rule.rule->cur.contains(c)) continue;
-                if (rule.rule->holds == always) {
-                    letters_[c].unconditional = &rule;
-                    break;
+            first[c] = rules_.size();
+            bool closed = false;
+            for (const RuleGroup* group : ruleChain) {
+                for (const Rule& rule : group->rules()) {
+                    if (!rule.cur.contains(c)) continue;
+                    rules_.push_back(compile(rule, c));
+                    closed = rule.holds == always;
+                    if (closed) break;
                 }
-                conditional_.push_back(&rule);
+                if (closed) break;
             }
             // The default letters end with a row that always holds for every byte.
+            if (!closed) throw std::logic_error("a letter without a rule that always holds");
         }
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<unsigned char>(b);
-            const std::size_t end = b == 255 ? conditional_.size() : firstConditional[c + 1];
-            letters_[c].conditional = conditional_.data() + firstConditional[c];
-            letters_[c].conditionalCount = end - firstConditional[c];
+            const std::size_t end = b == 255 ? rules_.size() : first[c + 1];
+            letters_[c] = {rules_.data() + first[c], end - 1 - first[c], rules_.data() + end - 1};
         }
     }
 
     const Letter& letterFor(unsigned char c) const { return letters_[c]; }
 
 private:
-    std::vector<ChainRule> rules_;               // the whole chain, in order
-    std::vector<const ChainRule*> conditional_;  // every letter's rules with a condition, letter by letter
+    std::vector<ChainRule> rules_;  // every letter's rules, letter after letter
     std::array<Letter, 256> letters_{};
 };
 
@@ -378,21 +401,20 @@ const ChainIndex& chainIndex() {
     if (letter.conditionalCount != 0) {
         const Windows w = windowsAtInline(s, m, j);
         for (std::size_t i = 0; i < letter.conditionalCount; ++i)
-            if (letter.conditional[i]->rule->holds(w)) return *letter.conditional[i];
+            if (letter.conditional[i].holds(w)) return letter.conditional[i];
     }
     return *letter.unconditional;
 }
 
 // Writes the lines of a fired rule at p, updates the word counters, and gives the rule's extra skip.
 // p has room for the most lines one rule writes, and 16 bytes more.
-[[gnu::always_inline]] inline int fire(const ChainRule& fired, unsigned char cur, SentenceState& state,
-                                       char*& p, Console& console) {
+[[gnu::always_inline]] inline int fire(const ChainRule& fired, SentenceState& state, char*& p,
+                                       Console& console) {
     if (fired.lineCount != 0) {
         const PitchTail tail = fired.pitched ? pitchTail(state.pitch) : PitchTail{};
         for (std::size_t i = 0; i < fired.lineCount; ++i) {
             const LineText& line = fired.lines[i];
             std::memcpy(p, line.text.data(), line.text.size());
-            if (line.itself) *p = static_cast<char>(cur);
             p += line.size;
             if (line.pitched) {
                 std::memcpy(p, tail.text.data(), tail.text.size());
@@ -400,23 +422,10 @@ const ChainIndex& chainIndex() {
             }
         }
     }
-    const Rule& rule = *fired.rule;
-    switch (rule.counts) {
-        case Count::no:
-            break;
-        case Count::yes:
-            ++state.phonemesInWord;
-            break;
-        case Count::newWord:
-            state.phonemesInWord = 0;
-            ++state.wordIndex;
-            break;
-        case Count::wordBreak:
-            state.phonemesInWord = 0;
-            break;
-    }
-    if (!rule.consoleLine.empty()) console.writeLine(rule.consoleLine);
-    return rule.extraSkip;
+    state.phonemesInWord = (state.phonemesInWord & fired.phonemesKept) + fired.phonemesAdded;
+    state.wordIndex += fired.wordsAdded;
+    if (!fired.consoleLine.empty()) console.writeLine(fired.consoleLine);
+    return fired.extraSkip;
 }
 
 // The lines of a few hundred positions are gathered here and join the sentence buffer together.
@@ -459,7 +468,7 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     const char* handOver = handAt();
     for (std::size_t j = 0; j <= m;) {
         if (intonationStep(state, console) == Intonation::ends) break;
-        j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, s, m, j), s[j], state, p, console));
+        j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, s, m, j), state, p, console));
         if (p >= handOver) {
             buffer.append({stage, static_cast<std::size_t>(p - stage)});
             p = stage;
