@@ -410,16 +410,23 @@ const ChainIndex& chainIndex() {
 // p has room for the most lines one rule writes, and 16 bytes more.
 [[gnu::always_inline]] inline int fire(const ChainRule& fired, SentenceState& state, char*& p,
                                        Console& console) {
-    if (fired.lineCount != 0) {
-        const PitchTail tail = fired.pitched ? pitchTail(state.pitch) : PitchTail{};
-        for (std::size_t i = 0; i < fired.lineCount; ++i) {
-            const LineText& line = fired.lines[i];
-            std::memcpy(p, line.text.data(), line.text.size());
-            p += line.size;
-            if (line.pitched) {
+    if (fired.pitched) {
+        const PitchTail tail = pitchTail(state.pitch);
+        for (const LineText* line = fired.lines.data(); line != fired.lines.data() + fired.lineCount;
+             ++line) {
+            std::memcpy(p, line->text.data(), line->text.size());
+            p += line->size;
+            if (line->pitched) {
                 std::memcpy(p, tail.text.data(), tail.text.size());
                 p += tail.size;
             }
+        }
+    } else if (fired.lineCount != 0) {
+        // Pause lines only: no tail to look up.
+        for (const LineText* line = fired.lines.data(); line != fired.lines.data() + fired.lineCount;
+             ++line) {
+            std::memcpy(p, line->text.data(), line->text.size());
+            p += line->size;
         }
     }
     state.phonemesInWord = (state.phonemesInWord & fired.phonemesKept) + fired.phonemesAdded;
