@@ -129,7 +129,9 @@ TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
         EXPECT_EQ(taken.count(), pushed.count()) << c.bytes.size();
         const std::optional<std::string_view> view = taken.stringView();
         EXPECT_EQ(view.has_value(), c.oneRun && c.room > c.bytes.size()) << c.bytes.size();
-        if (view) EXPECT_TRUE(*view == *pushed.toString()) << c.bytes.size();
+        if (view) {
+            EXPECT_TRUE(*view == *pushed.toString()) << c.bytes.size();
+        }
     }
 }
 
