@@ -133,12 +133,21 @@ void joinCrLf(std::string& bytes) {
 }
 
 std::size_t joinCrLf(char* bytes, std::size_t size) {
+    // Jumps from one CR to the next; the bytes between them move down by the CRs dropped so far.
+    const char* const end = bytes + size;
+    const char* in = bytes;
     char* out = bytes;
-    for (std::size_t in = 0; in < size; ++in) {
-        if (bytes[in] == '\r' && in + 1 < size && bytes[in + 1] == '\n') continue;
-        *out++ = bytes[in];
+    while (const auto* cr =
+               static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)))) {
+        const bool dropped = cr + 1 < end && cr[1] == '\n';
+        const std::size_t kept = static_cast<std::size_t>(cr - in) + (dropped ? 0 : 1);
+        if (out != in) std::memmove(out, in, kept);
+        out += kept;
+        in = cr + 1;
     }
-    return static_cast<std::size_t>(out - bytes);
+    const std::size_t rest = static_cast<std::size_t>(end - in);
+    if (out != in) std::memmove(out, in, rest);
+    return static_cast<std::size_t>(out - bytes) + rest;
 }
 
 }  // namespace mowa

@@ -105,11 +105,13 @@ TEST_F(TextFileTest, FileBytesReachTheRunAsTheyAreExceptLineEndsAndUtf8) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Ala ma kota.", "Ala ma kota."},
         {"", ""},
-        {"\xA5.", "\xA5."},                  // code page 1250 bytes are not mapped
-        {"Tak.\xFFNie.", "Tak.\xFFNie."},    // 0xFF does not end the file
-        {"\xFFTak.", "\xFFTak."},            // not even at its start
-        {"Raz.\r\nDwa.\r", "Raz.\nDwa.\r"},  // CR LF is one line end, a lone CR stays
-        {"a\\b.", "a\\\\b."},                // a backslash reaches the run twice
+        {"\xA5.", "\xA5."},                            // code page 1250 bytes are not mapped
+        {"Tak.\xFFNie.", "Tak.\xFFNie."},              // 0xFF does not end the file
+        {"\xFFTak.", "\xFFTak."},                      // not even at its start
+        {"Raz.\r\nDwa.\r", "Raz.\nDwa.\r"},            // CR LF is one line end, a lone CR stays
+        {"\r\r\n\r\n\nA\rB\r\n.", "\r\n\n\nA\rB\n."},  // CRs in a row, a CR LF first and last
+        {"\r\n", "\n"},
+        {"a\\b.", "a\\\\b."},  // a backslash reaches the run twice
         {"\xEF\xBB\xBFZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.", "Za\xBF\xF3\xB3\xE6."},  // UTF-8, its BOM dropped
         {"\xC5\xBC\xC3.", "\xC5\xBC\xC3."},  // invalid UTF-8 is taken as code page bytes
     };
