@@ -83,9 +83,10 @@ bool transcribeText(std::string_view text, Transcript& transcript, Console& cons
 // Texts of at least two of these are cut into pieces transcribed side by side, on one thread per
 // processor. A piece's lines are about eleven times its size and wait in memory until the pieces before
 // it have gone on, so pieces are kept small and only a few of them are under way at a time.
-constexpr std::size_t pieceBytes = 256 * 1024;
+constexpr std::size_t pieceBytes = 64 * 1024;
 constexpr unsigned mostThreads = 8;
 constexpr std::size_t piecesPerThread = 2;
+constexpr std::size_t linesPerCharacter = 12;
 
 // The end of the first sentence that ends at or after `from`: just past a mark that no mark follows.
 // Every sentence after it starts there, whatever came before, so a piece may start there too.
@@ -185,6 +186,8 @@ private:
             }
             PieceSlot& slot = slots_[k % slots_.size()];
             slot.lines.lines.clear();
+            // Lines take about ten bytes per character: room for them all at once, not grown by copying.
+            slot.lines.lines.reserve(linesPerCharacter * pieces_[k].size());
             slot.console.text.clear();
             try {
                 const bool markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
