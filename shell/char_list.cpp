@@ -121,10 +121,49 @@ std::int64_t CharList::length() const {
     return count_ - (newestIsBackslash ? 2 : 1);
 }
 
-std::optional<std::string_view> CharList::stringView() const {
-    if (newest_ == nullptr || newest_ != oldest_ || count_ != static_cast<std::int64_t>(newest_->used))
-        return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(newest_->value), newest_->used - 1);
+ByteBuffer CharList::takeString() && {
+    const std::int64_t length = this->length();
+    if (newest_ != oldest_) {
+        ByteBuffer text(static_cast<std::size_t>(length));
+        writeString(length, [&text](std::string_view piece) {
+            std::memcpy(text.data() + text.size(), piece.data(), piece.size());
+            text.setSize(text.size() + piece.size());
+        });
+        release();
+        return text;
+    }
+    if (newest_ == nullptr) return {};
+
+    CharNode* node = std::exchange(newest_, nullptr);
+    oldest_ = nullptr;
+    count_ = 0;
+    const std::size_t pushed = node->used - 1;  // the newest byte is not part of the string
+    const auto size = static_cast<std::size_t>(length);
+    if (size > node->capacity) {
+        try {
+            node->value = growMemory(node->value, node->capacity, size);
+        } catch (...) {
+            releaseMemory(node->value, node->capacity);
+            delete node;
+            throw;
+        }
+        node->capacity = size;
+    }
+    // Backslashes are doubled from the back: the bytes after the last one move up by the number of
+    // backslashes before them, and so on down to the first.
+    char* bytes = reinterpret_cast<char*>(node->value);
+    std::size_t end = pushed;
+    for (std::size_t before = size - pushed; before > 0; --before) {
+        const auto slash =
+            static_cast<std::size_t>(static_cast<const char*>(::memrchr(bytes, '\\', end)) - bytes);
+        std::memmove(bytes + slash + 1 + before, bytes + slash + 1, end - slash - 1);
+        bytes[slash + before] = '\\';
+        bytes[slash + before - 1] = '\\';
+        end = slash;
+    }
+    ByteBuffer text = ByteBuffer::adopt(node->value, node->capacity, size);
+    delete node;
+    return text;
 }
 
 std::optional<std::string> CharList::toString() const {

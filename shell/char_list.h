@@ -56,9 +56,9 @@ public:
     std::int64_t count() const { return count_; }
     bool empty() const { return newest_ == nullptr; }
 
-    // toString() without building it, when the list holds it as one run of bytes (one block and no
-    // backslash); valid until the list changes.
-    std::optional<std::string_view> stringView() const;
+    // toString() in a buffer of its own, the list left empty. A list of one block (a file's text) hands
+    // its memory over and the string is made in place, so a long text is never copied.
+    ByteBuffer takeString() &&;
 
     // Hands the first `limit` bytes of toString() to `sink(std::string_view)` piece by piece, oldest
     // first, without building the whole string.

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace mowa {
@@ -50,6 +51,18 @@ void releaseMemory(unsigned char* memory, std::size_t bytes) noexcept {
         delete[] memory;
     else
         ::munmap(memory, roundUp(bytes));
+}
+
+unsigned char* growMemory(unsigned char* memory, std::size_t bytes, std::size_t newBytes) {
+    if (bytes >= largeBytes && mapLargeBuffers) {
+        void* moved = ::mremap(memory, roundUp(bytes), roundUp(newBytes), MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<unsigned char*>(moved);
+    }
+    unsigned char* grown = takeMemory(newBytes);
+    if (bytes > 0) std::memcpy(grown, memory, bytes);
+    releaseMemory(memory, bytes);
+    return grown;
 }
 
 }  // namespace mowa

@@ -19,6 +19,9 @@ inline constexpr std::size_t largeBytes = 2 * 1024 * 1024;
 // `bytes` of uninitialised memory, or std::bad_alloc. Give it back with releaseMemory and the same size.
 unsigned char* takeMemory(std::size_t bytes);
 void releaseMemory(unsigned char* memory, std::size_t bytes) noexcept;
+// Makes memory of `bytes` from takeMemory `newBytes` long (more than `bytes`), keeping what it holds,
+// and gives its new place. Big memory moves in the page tables instead of being copied.
+unsigned char* growMemory(unsigned char* memory, std::size_t bytes, std::size_t newBytes);
 
 // A byte buffer of a fixed room, filled from its start.
 class ByteBuffer {
@@ -34,6 +37,14 @@ public:
         return *this;
     }
     ~ByteBuffer() { releaseMemory(data_, room_); }
+    // A buffer owning `memory`, which takeMemory gave `room` long, with its first `size` bytes filled.
+    static ByteBuffer adopt(unsigned char* memory, std::size_t room, std::size_t size) noexcept {
+        ByteBuffer buffer;
+        buffer.data_ = memory;
+        buffer.room_ = room;
+        buffer.size_ = size;
+        return buffer;
+    }
 
     char* data() { return reinterpret_cast<char*>(data_); }
     std::size_t size() const { return size_; }

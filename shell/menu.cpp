@@ -33,14 +33,7 @@ int convertFile(const char* path, Console& console, Console& errors, PhoOutput& 
         errors.writeLine(std::string("mowa: cannot read ") + path + ": " + error);
         return 1;
     }
-    // The list's string, where the list holds it as it is; else written into a buffer of its length.
-    if (const std::optional<std::string_view> whole = list->stringView())
-        return convert(*whole, console, errors, output) ? 0 : 1;
-    ByteBuffer text(static_cast<std::size_t>(list->length()));
-    list->writeString(list->length(), [&text](std::string_view piece) {
-        std::memcpy(text.data() + text.size(), piece.data(), piece.size());
-        text.setSize(text.size() + piece.size());
-    });
+    const ByteBuffer text = std::move(*list).takeString();
     list.reset();
     return convert(text.view(), console, errors, output) ? 0 : 1;
 }

@@ -104,18 +104,28 @@ TEST(CharList, MovedFromListIsEmpty) {
     EXPECT_EQ(*list.toString(), "x");
 }
 
+std::string bigWithBackslashes() {
+    std::string bytes((4 << 20) - 1, 'x');
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}, bytes.size() / 2, bytes.size() - 1})
+        bytes[at] = '\\';
+    return bytes;
+}
+
 TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
     struct Case {
         std::string bytes;
         std::size_t room;
-        bool oneRun;  // whether stringView gives the string without building it
+        const char* note;
     };
     const std::vector<Case> cases = {
-        {"Ala ma kota.", 13, true},
-        {"a\\b.", 6, false},                               // a backslash is doubled in the string
-        {"full", 4, true},                                 // the end byte opens a block of its own
-        {std::string(3 << 20, 'x'), (3 << 20) + 1, true},  // memory in huge pages
-        {"", 8, true},
+        {"Ala ma kota.", 13, "room for the end byte"},
+        {"a\\b.", 8, "room for the doubled backslash too"},
+        {"\\a\\\\b\\", 7, "backslashes first and last, no room for doubling them"},
+        {"full", 4, "the end byte opens a block of its own"},
+        {std::string(3 << 20, 'x'), (3 << 20) + 1, "memory in huge pages"},
+        {bigWithBackslashes(), 4 << 20, "huge pages grown for the doubling"},
+        {std::string((2 << 20) - 3, 'y') + "\\\\", (2 << 20) - 1, "grown into huge pages"},
+        {"", 8, "nothing"},
     };
     for (const Case& c : cases) {
         ByteBuffer buffer(c.room);
@@ -125,13 +135,14 @@ TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
         taken.push(0xFF);
         CharList pushed = listOf(c.bytes);
         pushed.push(0xFF);
-        EXPECT_EQ(taken.toString(), pushed.toString()) << c.bytes.size();
-        EXPECT_EQ(taken.count(), pushed.count()) << c.bytes.size();
-        const std::optional<std::string_view> view = taken.stringView();
-        EXPECT_EQ(view.has_value(), c.oneRun && c.room > c.bytes.size()) << c.bytes.size();
-        if (view) {
-            EXPECT_TRUE(*view == *pushed.toString()) << c.bytes.size();
-        }
+        const std::string expected = *pushed.toString();
+        EXPECT_EQ(taken.toString(), expected) << c.note;
+        EXPECT_EQ(taken.count(), pushed.count()) << c.note;
+        const ByteBuffer string = std::move(taken).takeString();
+        EXPECT_TRUE(string.view() == expected) << c.note;
+        EXPECT_TRUE(taken.empty()) << c.note;  // NOLINT: left empty by contract
+        // A list of many blocks gives its string too.
+        EXPECT_TRUE(std::move(pushed).takeString().view() == expected) << c.note;
     }
 }
 
