@@ -42,6 +42,13 @@ std::size_t findSentenceMark(std::string_view text, std::size_t from) {
 
 // Appends `bytes` to the sentence as a CharList's string gives them back: every backslash twice.
 void appendDoubled(std::string& sentence, std::string_view bytes) {
+    std::size_t backslashes = 0;
+    for (std::size_t at = bytes.find('\\'); at != std::string_view::npos; at = bytes.find('\\', at + 1))
+        ++backslashes;
+    // A long sentence gets its room at once rather than by doubling, which would copy it over and over;
+    // one byte more for its mark.
+    const std::size_t needed = sentence.size() + bytes.size() + backslashes + 1;
+    if (sentence.capacity() < needed) sentence.reserve(needed);
     for (std::size_t slash = bytes.find('\\'); slash != std::string_view::npos; slash = bytes.find('\\')) {
         sentence.append(bytes.substr(0, slash + 1));
         sentence.push_back('\\');
@@ -64,6 +71,9 @@ bool transcribeText(std::string_view text, Transcript& transcript, Console& cons
         const std::size_t at = findSentenceMark(text, j);
         // Text after the last mark is never spoken, so it is not even collected.
         if (at == length) break;
+        // A long sentence gets its room at once rather than by doubling, which would copy it over and over.
+        if (sentence.capacity() < sentence.size() + (at - j) + 1)
+            sentence.reserve(sentence.size() + (at - j) + 1);
         appendDoubled(sentence, text.substr(j, at - j));
         j = at;
 
