@@ -139,6 +139,19 @@ TEST_F(PhoDraftTest, FileThatCannotTakeTheTextKeepsTheWholeListing) {
     EXPECT_EQ(names(), std::vector<std::string>{"mowa.pho"});
 }
 
+TEST_F(PhoDraftTest, TextKeptInMemoryIsWrittenWholeOrNotAtAll) {
+    // Where no draft can be made the run keeps its text in a character list and writes it at the end.
+    CharList text;
+    text.append("a 70 0 220 \n_ 50\n");
+    DiskPhoOutput output;
+    EXPECT_EQ(output.writePhoFile(text, text.length()), std::nullopt);
+    EXPECT_EQ(readAll("mowa.pho"), "a 70 0 220 \n_ 50");
+    std::filesystem::remove("mowa.pho");
+    std::filesystem::create_directory("mowa.pho");
+    EXPECT_EQ(output.writePhoFile(text, text.length()), "mowa.pho: Is a directory");
+    EXPECT_EQ(names(), std::vector<std::string>{"mowa.pho"});
+}
+
 TEST_F(PhoDraftTest, ConsoleWritesFromAFileAfterWhatItHolds) {
     const std::string bytes = std::string(200000, 'x') + "end";
     { std::ofstream("source") << bytes; }
