@@ -214,10 +214,6 @@ void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
     buffer.empty();
 }
 
-}  // namespace
-
-namespace {
-
 // The most a pitch tail " 0 <pitch> \n" takes: eleven characters of the number and five around it.
 constexpr std::size_t tailRoom = 16;
 
