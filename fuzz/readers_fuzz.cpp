@@ -94,13 +94,16 @@ void checkFileReader(const std::string& bytes) {
     if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) fail("write to memfd");
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     std::string error;
-    const std::optional<mowa::CharList> list = mowa::readTextFile(path.c_str(), error);
+    std::optional<mowa::CharList> list = mowa::readTextFile(path.c_str(), error);
     ::close(fd);
     if (!list) fail("a memory file could not be read");
 
     std::string expected = joined(bytes);
     if (auto recoded = mowa::fromUtf8(expected, mowa::CodePage::cp1250)) expected = *recoded;
     if (list->toString() != doubled(expected)) fail("readTextFile");
+    // The string the run is given, made in the list's own memory.
+    const mowa::ByteBuffer text = std::move(*list).takeString();
+    if (text.view() != doubled(expected)) fail("readTextFile string in place");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "shell/menu.h"
 
-#include <cstring>
 #include <string>
 
 #include "shell/large_memory.h"
