@@ -42,19 +42,12 @@ std::size_t findSentenceMark(std::string_view text, std::size_t from) {
 
 // Appends `bytes` to the sentence as a CharList's string gives them back: every backslash twice.
 void appendDoubled(std::string& sentence, std::string_view bytes) {
-    std::size_t backslashes = 0;
-    for (std::size_t at = bytes.find('\\'); at != std::string_view::npos; at = bytes.find('\\', at + 1))
-        ++backslashes;
     // A long sentence gets its room at once rather than by doubling, which would copy it over and over;
     // one byte more for its mark.
-    const std::size_t needed = sentence.size() + bytes.size() + backslashes + 1;
+    const std::size_t needed =
+        sentence.size() + bytes.size() + static_cast<std::size_t>(countBackslashes(bytes)) + 1;
     if (sentence.capacity() < needed) sentence.reserve(needed);
-    for (std::size_t slash = bytes.find('\\'); slash != std::string_view::npos; slash = bytes.find('\\')) {
-        sentence.append(bytes.substr(0, slash + 1));
-        sentence.push_back('\\');
-        bytes.remove_prefix(slash + 1);
-    }
-    sentence.append(bytes);
+    writeDoubled(bytes, [&sentence](std::string_view piece) { sentence.append(piece); });
 }
 
 // Cuts `text` into sentences and transcribes each onto transcript.phoText. True when the text held a
@@ -101,10 +94,8 @@ constexpr std::size_t linesPerCharacter = 12;
 // The end of the first sentence that ends at or after `from`: just past a mark that no mark follows.
 // Every sentence after it starts there, whatever came before, so a piece may start there too.
 std::size_t afterSentenceFrom(std::string_view text, std::size_t from) {
-    for (std::size_t j = from; j < text.size(); ++j)
-        if (isSentenceMark(static_cast<unsigned char>(text[j])) &&
-            (j + 1 == text.size() || !isSentenceMark(static_cast<unsigned char>(text[j + 1]))))
-            return j + 1;
+    for (std::size_t j = findSentenceMark(text, from); j < text.size(); j = findSentenceMark(text, j + 1))
+        if (j + 1 == text.size() || !isSentenceMark(static_cast<unsigned char>(text[j + 1]))) return j + 1;
     return text.size();
 }
 
@@ -163,10 +154,7 @@ public:
                 console.write(slot.console.text);
                 console.flush();
             }
-            if (transcript.sink != nullptr)
-                transcript.sink->append(slot.lines.lines);
-            else
-                appendToPhoText(transcript.phoText, slot.lines.lines);
+            passOnLines(transcript, slot.lines.lines);
             markSeen = slot.markSeen || markSeen;
             {
                 std::lock_guard lock(mutex_);

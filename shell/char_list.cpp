@@ -15,14 +15,13 @@ constexpr std::size_t firstBlockBytes = 64;
 constexpr std::size_t largestBlockBytes = 2 * largeBytes;
 }  // namespace
 
-namespace {
 std::int64_t countBackslashes(std::string_view bytes) {
+    // Backslashes are rare: jumping from one to the next is faster than looking at every byte.
     std::int64_t backslashes = 0;
     for (std::size_t at = bytes.find('\\'); at != std::string_view::npos; at = bytes.find('\\', at + 1))
         ++backslashes;
     return backslashes;
 }
-}  // namespace
 
 CharList::CharList(ByteBuffer&& bytes) {
     if (bytes.size() == 0) return;
@@ -89,7 +88,6 @@ void CharList::push(unsigned char c) {
 
 void CharList::append(std::string_view bytes) {
     if (bytes.empty()) return;
-    // Backslashes are rare: jumping from one to the next is faster than looking at every byte.
     count_ += static_cast<std::int64_t>(bytes.size()) + countBackslashes(bytes);
     while (!bytes.empty()) {
         if (newest_ == nullptr || newest_->used == newest_->capacity) addBlock();

@@ -21,6 +21,21 @@
 
 namespace mowa {
 
+// The backslashes in `bytes`: a list's string writes each of them twice.
+std::int64_t countBackslashes(std::string_view bytes);
+
+// Hands `bytes` to `sink(std::string_view)` piece by piece as a list's string gives them back: every
+// backslash twice.
+template <class Sink>
+void writeDoubled(std::string_view bytes, Sink&& sink) {
+    for (std::size_t slash = bytes.find('\\'); slash != std::string_view::npos; slash = bytes.find('\\')) {
+        sink(bytes.substr(0, slash + 1));
+        sink(std::string_view("\\", 1));
+        bytes.remove_prefix(slash + 1);
+    }
+    sink(bytes);
+}
+
 struct CharNode {
     CharNode* older = nullptr;  // the block filled before this one
     CharNode* newer = nullptr;  // the block filled after this one, for reading oldest first

@@ -60,13 +60,7 @@ public:
     void append(std::string_view bytes) override {
         if (bytes.empty()) return;
         newestIsBackslash_ = bytes.back() == '\\';
-        for (std::size_t slash = bytes.find('\\'); slash != std::string_view::npos;
-             slash = bytes.find('\\')) {
-            put(bytes.substr(0, slash + 1));
-            put("\\");
-            bytes.remove_prefix(slash + 1);
-        }
-        put(bytes);
+        writeDoubled(bytes, [this](std::string_view piece) { put(piece); });
     }
 
     void print(Console& console) override {

@@ -202,15 +202,19 @@ void appendToPhoText(CharList& phoText, std::string_view bytes) {
     phoText.append(bytes.substr(0, bytes.find('\0')));
 }
 
+void passOnLines(Transcript& transcript, std::string_view lines) {
+    if (transcript.sink != nullptr)
+        transcript.sink->append(lines);
+    else
+        appendToPhoText(transcript.phoText, lines);
+}
+
 namespace {
 
 // Moves the buffer's lines onto the phoneme text, or on to the run's sink, and empties it. The lines
 // never hold a NUL: every symbol is a letter or a fixed text.
 void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
-    if (transcript.sink != nullptr)
-        transcript.sink->append(buffer.content());
-    else
-        appendToPhoText(transcript.phoText, buffer.content());
+    passOnLines(transcript, buffer.content());
     buffer.empty();
 }
 
@@ -406,23 +410,15 @@ const ChainIndex& chainIndex() {
 // p has room for the most lines one rule writes, and 16 bytes more.
 [[gnu::always_inline]] inline int fire(const ChainRule& fired, SentenceState& state, char*& p,
                                        Console& console) {
-    if (fired.pitched) {
-        const PitchTail tail = pitchTail(state.pitch);
-        for (const LineText* line = fired.lines.data(); line != fired.lines.data() + fired.lineCount;
-             ++line) {
-            std::memcpy(p, line->text.data(), line->text.size());
-            p += line->size;
-            if (line->pitched) {
-                std::memcpy(p, tail.text.data(), tail.text.size());
-                p += tail.size;
-            }
-        }
-    } else if (fired.lineCount != 0) {
-        // Pause lines only: no tail to look up.
-        for (const LineText* line = fired.lines.data(); line != fired.lines.data() + fired.lineCount;
-             ++line) {
-            std::memcpy(p, line->text.data(), line->text.size());
-            p += line->size;
+    // The tail is looked up only for rules with phoneme lines; pause lines take none.
+    PitchTail tail;
+    if (fired.pitched) tail = pitchTail(state.pitch);
+    for (const LineText* line = fired.lines.data(); line != fired.lines.data() + fired.lineCount; ++line) {
+        std::memcpy(p, line->text.data(), line->text.size());
+        p += line->size;
+        if (line->pitched) {
+            std::memcpy(p, tail.text.data(), tail.text.size());
+            p += tail.size;
         }
     }
     state.phonemesInWord = (state.phonemesInWord & fired.phonemesKept) + fired.phonemesAdded;

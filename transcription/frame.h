@@ -74,10 +74,12 @@ void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, 
 void emitPause(SentenceBuffer& buffer);
 // Pushes the bytes onto the phoneme text, up to the first NUL.
 void appendToPhoText(CharList& phoText, std::string_view bytes);
+// Hands lines on to the transcript's sink when it has one, else pushes them onto its phoText.
+void passOnLines(Transcript& transcript, std::string_view lines);
 
 // Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and appends its lines to
-// transcript.phoText, or hands them to transcript.sink. The only console output is a fixed message for a sentence without a type, and the
-// line one rule writes.
+// transcript.phoText, or hands them to transcript.sink. The only console output is a fixed message for a
+// sentence without a type, and the line one rule writes.
 void transcribeSentence(std::string& sentence, Transcript& transcript, Console& console);
 
 }  // namespace mowa
