@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "prep/conversion_run.h"
-#include "shell/text_encoding.h"
+#include "run/conversion_run.h"
+#include "text/text_encoding.h"
 #include "transcription/frame.h"
 
 namespace mowa {

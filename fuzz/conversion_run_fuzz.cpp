@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "prep/conversion_run.h"
+#include "run/conversion_run.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "prep/char_maps.h"
 #include "shell/console_input.h"
-#include "shell/text_encoding.h"
 #include "shell/text_readers.h"
+#include "text/char_maps.h"
+#include "text/text_encoding.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "run/pho_output.h"
 #include "shell/console_input.h"
 #include "shell/menu.h"
-#include "shell/pho_output.h"
+#include "text/console.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/large_memory.h"
 #include "shell/text_readers.h"
+#include "text/large_memory.h"
 
 namespace mowa {
 

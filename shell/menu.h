@@ -1,9 +1,9 @@
 #pragma once
 // The program entry's two ways of working: converting one named file, and the console menu.
 
-#include "prep/conversion_run.h"
-#include "shell/console.h"
+#include "run/conversion_run.h"
 #include "shell/console_input.h"
+#include "text/console.h"
 
 namespace mowa {
 

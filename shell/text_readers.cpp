@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "prep/char_maps.h"
-#include "shell/large_memory.h"
-#include "shell/text_encoding.h"
+#include "text/char_maps.h"
+#include "text/large_memory.h"
+#include "text/text_encoding.h"
 
 namespace mowa {
 

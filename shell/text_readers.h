@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/char_list.h"
 #include "shell/console_input.h"
+#include "text/char_list.h"
 
 namespace mowa {
 

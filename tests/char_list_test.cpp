@@ -1,4 +1,4 @@
-#include "shell/char_list.h"
+#include "text/char_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/large_memory.h"
+#include "text/large_memory.h"
 
 namespace mowa {
 namespace {

@@ -1,4 +1,4 @@
-#include "prep/char_maps.h"
+#include "text/char_maps.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/pho_output.h"
+#include "run/pho_output.h"
 
 namespace mowa {
 namespace {

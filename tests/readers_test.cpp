@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "shell/console_input.h"
-#include "shell/text_encoding.h"
 #include "shell/text_readers.h"
+#include "text/text_encoding.h"
 
 namespace mowa {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "prep/char_maps.h"
+#include "text/char_maps.h"
 #include "transcription/frame.h"
 #include "transcription/rule_groups.h"
 #include "transcription/windows.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "prep/char_maps.h"
+#include "text/char_maps.h"
 #include "transcription/intonation.h"
 #include "transcription/rule_groups.h"
 #include "transcription/windows.h"

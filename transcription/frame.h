@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/char_list.h"
-#include "shell/console.h"
+#include "text/char_list.h"
+#include "text/console.h"
 
 namespace mowa {
 

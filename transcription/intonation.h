@@ -2,7 +2,7 @@
 // The intonation step: at every visited position of a sentence, before the rules, it moves the pitch
 // along the contour of the sentence's type.
 
-#include "shell/console.h"
+#include "text/console.h"
 #include "transcription/frame.h"
 
 namespace mowa {

@@ -1,10 +1,10 @@
-#include "shell/char_list.h"
+#include "text/char_list.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "shell/large_memory.h"
+#include "text/large_memory.h"
 
 namespace mowa {
 

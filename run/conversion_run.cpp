@@ -1,4 +1,4 @@
-#include "prep/conversion_run.h"
+#include "run/conversion_run.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/char_list.h"
-#include "shell/console.h"
+#include "text/char_list.h"
+#include "text/console.h"
 #include "transcription/frame.h"
 
 namespace mowa {

@@ -1,4 +1,4 @@
-#include "shell/large_memory.h"
+#include "text/large_memory.h"
 
 #include <sys/mman.h>
 

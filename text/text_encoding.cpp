@@ -1,4 +1,4 @@
-#include "shell/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <iconv.h>
 

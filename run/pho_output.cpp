@@ -1,4 +1,4 @@
-#include "shell/pho_output.h"
+#include "run/pho_output.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/console.h"
+#include "text/console.h"
 
 extern char** environ;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/large_memory.h"
+#include "text/large_memory.h"
 
 namespace mowa {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "prep/conversion_run.h"
+#include "run/conversion_run.h"
 
 namespace mowa {
 
