@@ -27,7 +27,7 @@ public:
         text.writeString(length, [](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
         return std::nullopt;
     }
-    void startPlayer() override {}
+    std::optional<std::string> startPlayer() override { return std::nullopt; }
 };
 
 // Polish prose written in UTF-8 here, handed to mowa in code page 1250 as a file would be.
@@ -108,7 +108,12 @@ void BM_ProcessText(benchmark::State& state) {
                             static_cast<std::int64_t>(text.size()));
 }
 // Long texts are transcribed on several threads: wall-clock time is what counts.
-BENCHMARK(BM_ProcessText)->Arg(4 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessText)
+    ->Arg(4 << 10)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mowa

@@ -90,6 +90,10 @@ constexpr std::size_t pieceBytes = 64 * 1024;
 constexpr unsigned mostThreads = 8;
 constexpr std::size_t piecesPerThread = 2;
 constexpr std::size_t linesPerCharacter = 12;
+// A piece this long holds one long sentence. Its lines would need about twelve times its size in a
+// slot, so the calling thread transcribes it instead, when its turn comes, straight on to the run's
+// output, as a text of that one sentence would be.
+constexpr std::size_t inPlaceBytes = 4 * pieceBytes;
 
 // The end of the first sentence that ends at or after `from`: just past a mark that no mark follows.
 // Every sentence after it starts there, whatever came before, so a piece may start there too.
@@ -115,6 +119,7 @@ struct PieceSlot {
     PieceLines lines;
     StringConsole console;
     bool markSeen = false;
+    bool inPlace = false;  // left to the calling thread
     bool done = false;
 };
 
@@ -150,12 +155,16 @@ public:
                 changed_.wait(lock, [&] { return slot.done || failure_; });
                 if (failure_) break;
             }
-            if (!slot.console.text.empty()) {
-                console.write(slot.console.text);
-                console.flush();
+            if (slot.inPlace) {
+                markSeen = transcribeText(pieces_[k], transcript, console) || markSeen;
+            } else {
+                if (!slot.console.text.empty()) {
+                    console.write(slot.console.text);
+                    console.flush();
+                }
+                passOnLines(transcript, slot.lines.lines);
+                markSeen = slot.markSeen || markSeen;
             }
-            passOnLines(transcript, slot.lines.lines);
-            markSeen = slot.markSeen || markSeen;
             {
                 std::lock_guard lock(mutex_);
                 slot.done = false;
@@ -183,14 +192,20 @@ private:
                 k = next_++;
             }
             PieceSlot& slot = slots_[k % slots_.size()];
-            slot.lines.lines.clear();
-            // Lines take about ten bytes per character: room for them all at once, not grown by copying.
-            slot.lines.lines.reserve(linesPerCharacter * pieces_[k].size());
-            slot.console.text.clear();
+            const bool inPlace = pieces_[k].size() >= inPlaceBytes;
             try {
-                const bool markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
+                slot.lines.lines.clear();
+                slot.console.text.clear();
+                bool markSeen = false;
+                if (!inPlace) {
+                    // Lines take about ten bytes per character: room for them all at once, not grown by
+                    // copying.
+                    slot.lines.lines.reserve(linesPerCharacter * pieces_[k].size());
+                    markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
+                }
                 std::lock_guard lock(mutex_);
                 slot.markSeen = markSeen;
+                slot.inPlace = inPlace;
                 slot.done = true;
             } catch (...) {
                 std::lock_guard lock(mutex_);
@@ -245,8 +260,11 @@ bool transcribeInPieces(std::string_view text, Transcript& transcript, Console& 
 
 }  // namespace
 
-RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output) {
+RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output,
+                      Listing listing) {
     transcript.phoText = CharList{};
+    NullConsole silent;
+    Console& transcriptionConsole = listing == Listing::shown ? console : silent;
     // A draft takes the lines as they come; the run's text then never has to be held in memory.
     const std::unique_ptr<PhoDraft> draft = output.startDraft();
     bool markSeen = false;
@@ -256,7 +274,7 @@ RunResult processText(std::string_view text, Transcript& transcript, Console& co
             Transcript& transcript;
             ~SinkInUse() { transcript.sink = nullptr; }
         } inUse{transcript};
-        markSeen = transcribeInPieces(text, transcript, console);
+        markSeen = transcribeInPieces(text, transcript, transcriptionConsole);
     }
 
     if (!markSeen) {
@@ -265,26 +283,25 @@ RunResult processText(std::string_view text, Transcript& transcript, Console& co
         return {RunOutcome::noMark, {}};
     }
     if (draft) {
-        draft->print(console);
+        if (listing == Listing::shown) draft->print(console);
         if (auto failure = draft->finish()) return {RunOutcome::phoFileFailed, std::move(*failure)};
-        output.startPlayer();
+        if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
         return {RunOutcome::spoken, {}};
     }
     const std::int64_t phoLength = transcript.phoText.length();
-    printPhoText(transcript.phoText, phoLength, console);
-    if (auto failure = writePhoFileAndPlay(transcript.phoText, phoLength, output))
-        return {RunOutcome::phoFileFailed, std::move(*failure)};
-    return {RunOutcome::spoken, {}};
+    if (listing == Listing::shown) printPhoText(transcript.phoText, phoLength, console);
+    return writePhoFileAndPlay(transcript.phoText, phoLength, output);
 }
 
 void printPhoText(const CharList& text, std::int64_t length, Console& console) {
     text.writeString(length, [&console](std::string_view piece) { console.write(piece); });
 }
 
-std::optional<std::string> writePhoFileAndPlay(const CharList& text, std::int64_t length, PhoOutput& output) {
-    if (auto failure = output.writePhoFile(text, length)) return failure;
-    output.startPlayer();
-    return std::nullopt;
+RunResult writePhoFileAndPlay(const CharList& text, std::int64_t length, PhoOutput& output) {
+    if (auto failure = output.writePhoFile(text, length))
+        return {RunOutcome::phoFileFailed, std::move(*failure)};
+    if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
+    return {RunOutcome::spoken, {}};
 }
 
 }  // namespace mowa

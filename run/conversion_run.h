@@ -37,30 +37,38 @@ public:
     // Replaces the phoneme file with the first `length` bytes of text's string form, whole or not at all.
     // Gives the reason when it could not.
     virtual std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) = 0;
-    // Starts the player on the phoneme file and returns at once.
-    virtual void startPlayer() = 0;
+    // Starts the player on the phoneme file and returns at once, or makes the sound file and waits for
+    // it, as the output is set up. Gives what went wrong: a text, or an empty one when the player has
+    // already said it.
+    virtual std::optional<std::string> startPlayer() = 0;
 };
 
 enum class RunOutcome {
     spoken,         // sentences transcribed, listed, written, and the player started
     noMark,         // no sentence mark in the text: only the message
     phoFileFailed,  // listed, but the phoneme file could not be written; no player
+    playerFailed,   // listed and written, but the sound file the player was to make was not made
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::noMark;
-    std::string error;  // why the phoneme file could not be written
+    std::string error;  // why the phoneme file or the sound could not be made (empty: already said)
 };
 
+// Whether the phoneme text is listed on the console, with the transcription's own console lines.
+enum class Listing { shown, quiet };
+
 // Runs the whole conversion of `text`. transcript.phoText starts empty and afterwards holds the run's
-// phoneme text, unless the output gave a draft, which then holds it.
-RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output);
+// phoneme text, unless the output gave a draft, which then holds it. Quiet runs list nothing; the
+// message for a text without a sentence mark still goes to the console.
+RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output,
+                      Listing listing = Listing::shown);
 
 // Writes the first `length` bytes of the phoneme text to the console, with no line end after them.
 void printPhoText(const CharList& text, std::int64_t length, Console& console);
 
-// Writes the phoneme file and, once it is whole and closed, starts the player. Gives the reason when the
-// file could not be written; the player is then not started, so it never speaks a stale file.
-std::optional<std::string> writePhoFileAndPlay(const CharList& text, std::int64_t length, PhoOutput& output);
+// Writes the phoneme file and, once it is whole and closed, starts the player. Gives the outcome: the
+// player is not started when the file could not be written, so it never speaks a stale file.
+RunResult writePhoFileAndPlay(const CharList& text, std::int64_t length, PhoOutput& output);
 
 }  // namespace mowa

@@ -1,42 +1,57 @@
 #include "run/pho_output.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "run/player_start.h"
+#include "run/signal_cleanup.h"
 #include "text/console.h"
-
-extern char** environ;
 
 namespace mowa {
 
 namespace {
 
-std::string describe(const char* what, int error) {
+std::string describe(const std::string& what, int error) {
     return std::string(what) + ": " + std::strerror(error);
 }
 
-// The folder of the running executable, with a trailing slash; empty when it cannot be told.
-std::string executableFolder() {
-    char path[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    std::string folder(path, static_cast<std::size_t>(n));
-    return folder.substr(0, folder.rfind('/') + 1);
+// The folder a file is in ("." for a bare name) and the name of a temporary file beside it that only
+// this process uses: hidden, and ending in ".tmp".
+std::string folderOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-std::string temporaryName() {
-    return std::string(".") + DiskPhoOutput::phoFileName + "." + std::to_string(::getpid()) + ".tmp";
+std::string temporaryNameFor(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    return folder + "." + name + "." + std::to_string(::getpid()) + ".tmp";
+}
+
+// Renames the temporary file over the phoneme file, first opening it for reading into `finishedFd`
+// (closing what that held), for the player. Gives 0 or an errno; the temporary file is gone either way.
+int putInPlace(const std::string& temporary, const std::string& phoFile, int& finishedFd) {
+    if (finishedFd >= 0) ::close(std::exchange(finishedFd, -1));
+    const int reading = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int error = reading < 0 ? errno : 0;
+    if (error == 0 && ::rename(temporary.c_str(), phoFile.c_str()) != 0) error = errno;
+    if (error != 0) {
+        if (reading >= 0) ::close(reading);
+        ::unlink(temporary.c_str());
+    } else {
+        finishedFd = reading;
+    }
+    clearFileToRemove();
+    return error;
 }
 
 // The phoneme file being written: the string form of the lines (backslashes doubled) goes through a
@@ -45,16 +60,24 @@ std::string temporaryName() {
 class FileDraft final : public PhoDraft {
 public:
     // `fd` is open for reading and writing: a file without a name when `temporary` is empty, else the
-    // file of that name.
-    FileDraft(int fd, std::string temporary)
+    // file of that name. Once whole, the file becomes `phoFile`, and `finishedFd` gets it open for
+    // reading.
+    FileDraft(int fd, std::string temporary, const std::string& phoFile, int& finishedFd)
         : fd_(fd),
           temporary_(std::move(temporary)),
-          buffer_(std::make_unique_for_overwrite<char[]>(bufferBytes)) {}
+          phoFile_(phoFile),
+          finishedFd_(finishedFd),
+          buffer_(std::make_unique_for_overwrite<char[]>(bufferBytes)) {
+        if (!temporary_.empty()) setFileToRemove(temporary_.c_str());
+    }
     FileDraft(const FileDraft&) = delete;
     FileDraft& operator=(const FileDraft&) = delete;
     ~FileDraft() override {
         if (fd_ >= 0) ::close(fd_);
-        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+        if (!temporary_.empty()) {
+            ::unlink(temporary_.c_str());
+            clearFileToRemove();
+        }
     }
 
     void append(std::string_view bytes) override {
@@ -77,9 +100,9 @@ public:
         if (error_ == 0 && ::ftruncate(fd_, static_cast<off_t>(stringLength())) != 0) error_ = errno;
         if (error_ == 0 && temporary_.empty()) giveName();
         if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
-        if (error_ == 0 && ::rename(temporary_.c_str(), DiskPhoOutput::phoFileName) != 0) error_ = errno;
-        if (error_ != 0) return describe(DiskPhoOutput::phoFileName, error_);
-        temporary_.clear();  // it is the phoneme file now
+        if (error_ == 0) error_ = putInPlace(temporary_, phoFile_, finishedFd_);
+        temporary_.clear();  // it is the phoneme file now, or gone
+        if (error_ != 0) return describe(phoFile_, error_);
         return std::nullopt;
     }
 
@@ -131,11 +154,13 @@ private:
 
     // Links the file without a name into the folder under the temporary name.
     void giveName() {
-        std::string temporary = temporaryName();
+        std::string temporary = temporaryNameFor(phoFile_);
         ::unlink(temporary.c_str());  // left by an earlier run that had the same process number
+        setFileToRemove(temporary.c_str());
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             error_ = errno;
+            clearFileToRemove();
             return;
         }
         temporary_ = std::move(temporary);
@@ -143,6 +168,8 @@ private:
 
     int fd_;
     std::string temporary_;  // the file's name until it becomes the phoneme file; empty while it has none
+    const std::string& phoFile_;
+    int& finishedFd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::int64_t put_ = 0;     // bytes of the string form put so far, the newest byte's among them
@@ -154,22 +181,32 @@ private:
 
 }  // namespace
 
+DiskPhoOutput::~DiskPhoOutput() {
+    if (finishedFd_ >= 0) ::close(finishedFd_);
+}
+
 std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
+    const std::string& phoFile = settings_.phoFile;
     // A file without a name is linked into the folder through /proc once it is whole.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (fd >= 0) return std::make_unique<FileDraft>(fd, std::string{});
+        const int fd = ::open(folderOf(phoFile).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0) return std::make_unique<FileDraft>(fd, std::string{}, phoFile, finishedFd_);
     }
-    std::string temporary = temporaryName();
+    std::string temporary = temporaryNameFor(phoFile);
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) return std::make_unique<FileDraft>(fd, std::move(temporary));
+    if (fd >= 0) return std::make_unique<FileDraft>(fd, std::move(temporary), phoFile, finishedFd_);
     return nullptr;
 }
 
 std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std::int64_t length) {
-    std::string temporary = temporaryName();
+    const std::string& phoFile = settings_.phoFile;
+    const std::string temporary = temporaryNameFor(phoFile);
+    setFileToRemove(temporary.c_str());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return describe(phoFileName, errno);
+    if (fd < 0) {
+        clearFileToRemove();
+        return describe(phoFile.c_str(), errno);
+    }
 
     int error = 0;
     {
@@ -179,63 +216,25 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
         error = file->error();
     }
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), phoFileName) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return describe(phoFileName, error);
+        clearFileToRemove();
+    } else {
+        error = putInPlace(temporary, phoFile, finishedFd_);
     }
+    if (error != 0) return describe(phoFile.c_str(), error);
     return std::nullopt;
 }
 
-void DiskPhoOutput::startPlayer() {
-    startPlayerProcess();
-}
-
-void startPlayerProcess() {
-    // The system reaps every finished child of mowa, so players never linger as zombies.
-    static const bool reaping = [] {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        return ::sigaction(SIGCHLD, &ignore, nullptr) == 0;
-    }();
-    (void)reaping;
-
-    posix_spawn_file_actions_t files;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&files) != 0) return;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&files);
-        return;
-    }
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-
-    // Its own session, so an interrupt at mowa's terminal does not cut the speech short, and default
-    // signal handling, so the player can wait for its own children.
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&defaults, s);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    char program[] = "phoplayer";
-    char database[] = "database=pl1";
-    char volume[] = "vol=1.5";
-    char file[] = "mowa.pho";
-    char* arguments[] = {program, database, volume, file, nullptr};
-
-    pid_t pid;
-    const std::string besideMowa = executableFolder() + program;
-    if (besideMowa != program && ::access(besideMowa.c_str(), X_OK) == 0)
-        posix_spawn(&pid, besideMowa.c_str(), &files, &attributes, arguments, environ);
-    else
-        posix_spawnp(&pid, program, &files, &attributes, arguments, environ);
-
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
+std::optional<std::string> DiskPhoOutput::startPlayer() {
+    const int fd = std::exchange(finishedFd_, -1);
+    std::optional<std::string> failure;
+    if (!settings_.wavFile.empty())
+        failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile);
+    else if (settings_.play)
+        startPlayerProcess(settings_.phoFile, fd);
+    if (fd >= 0) ::close(fd);
+    return failure;
 }
 
 }  // namespace mowa

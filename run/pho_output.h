@@ -1,5 +1,5 @@
 #pragma once
-// The phoneme file on disk and the player process.
+// The phoneme file on disk, and the player started on it.
 
 #include <string>
 
@@ -7,24 +7,37 @@
 
 namespace mowa {
 
-// Writes "mowa.pho" in the working directory through a temporary file beside it that is renamed over
-// it once complete, so a player never meets a half-written file, and starts the player.
+// Where the phoneme file goes and what becomes of it once it is whole.
+struct PhoFileSettings {
+    std::string phoFile = "mowa.pho";  // the phoneme file, replaced whole by every run with a sentence
+    bool play = true;                  // start a player that speaks it, without waiting for it
+    std::string wavFile;               // when set: write the speech there instead, and wait for it
+};
+
+// Writes the phoneme file through a temporary file beside it that is renamed over it once complete, so
+// a player never meets a half-written file, then starts the player (or writes the sound file). The
+// player is handed the finished file open for reading, so it speaks exactly this run's text whatever
+// later runs rename over the phoneme file.
 class DiskPhoOutput final : public PhoOutput {
 public:
-    static constexpr const char* phoFileName = "mowa.pho";
+    DiskPhoOutput() = default;
+    explicit DiskPhoOutput(PhoFileSettings settings) : settings_(std::move(settings)) {}
+    DiskPhoOutput(const DiskPhoOutput&) = delete;
+    DiskPhoOutput& operator=(const DiskPhoOutput&) = delete;
+    ~DiskPhoOutput() override;
 
     // The temporary file, written while the run goes on: one without a name where the system offers
     // that, so an interrupted run leaves nothing behind. None when the folder takes no new file; the
     // text is then kept in memory and writePhoFile gives the reason.
     std::unique_ptr<PhoDraft> startDraft() override;
     std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override;
-    void startPlayer() override;
-};
+    std::optional<std::string> startPlayer() override;
 
-// Starts `phoplayer database=pl1 vol=1.5 mowa.pho` as a process of its own, in its own session, with
-// standard input from /dev/null, and returns at once. The player next to the running mowa is taken
-// first, then the one on PATH; when there is none, nothing happens. Finished players are reaped by the
-// system, never left behind as zombies.
-void startPlayerProcess();
+    const PhoFileSettings& settings() const { return settings_; }
+
+private:
+    PhoFileSettings settings_;
+    int finishedFd_ = -1;  // the finished phoneme file, open for reading, until the player takes it
+};
 
 }  // namespace mowa

@@ -1,11 +1,11 @@
 #include "shell/console_input.h"
 
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
+
+#include "run/signal_cleanup.h"
 
 namespace mowa {
 
@@ -55,45 +55,24 @@ int ConsoleInput::readChoice() {
     }
 }
 
-namespace {
-
-// What a signal handler needs to put the terminal back before mowa ends.
-struct termios savedTerminal;
-volatile sig_atomic_t terminalFd = -1;
-
-constexpr int restoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction previousActions[sizeof restoringSignals / sizeof restoringSignals[0]];
-
-extern "C" void restoreAndReraise(int signal) {
-    if (terminalFd >= 0) ::tcsetattr(terminalFd, TCSANOW, &savedTerminal);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-}  // namespace
-
 TerminalTextEntry::TerminalTextEntry(ConsoleInput& input) : input_(input) {
     input_.setTextEntry(true);
-    if (!input_.isTerminal() || ::tcgetattr(input_.fd(), &savedTerminal) != 0) return;
-    struct termios entry = savedTerminal;
+    termios saved{};
+    if (!input_.isTerminal() || ::tcgetattr(input_.fd(), &saved) != 0) return;
+    termios entry = saved;
     entry.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl+Z now arrives as a character
-    terminalFd = input_.fd();
-    for (std::size_t i = 0; i < std::size(restoringSignals); ++i) {
-        struct sigaction action {};
-        action.sa_handler = restoreAndReraise;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(restoringSignals[i], &action, &previousActions[i]);
-    }
+    installSignalCleanup();
+    setTerminalToRestore(input_.fd(), saved);
+    saved_ = saved;
     changed_ = ::tcsetattr(input_.fd(), TCSANOW, &entry) == 0;
+    if (!changed_) clearTerminalToRestore();
 }
 
 TerminalTextEntry::~TerminalTextEntry() {
     input_.setTextEntry(false);
-    if (terminalFd < 0) return;
-    if (changed_) ::tcsetattr(input_.fd(), TCSANOW, &savedTerminal);
-    for (std::size_t i = 0; i < std::size(restoringSignals); ++i)
-        ::sigaction(restoringSignals[i], &previousActions[i], nullptr);
-    terminalFd = -1;
+    if (!changed_) return;
+    ::tcsetattr(input_.fd(), TCSANOW, &saved_);
+    clearTerminalToRestore();
 }
 
 }  // namespace mowa

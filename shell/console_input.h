@@ -3,6 +3,8 @@
 // (one system call per buffer, not per byte), a CR LF pair read as one line end, and an end of input
 // that can be cleared so reading goes on after a text.
 
+#include <termios.h>
+
 #include <cstddef>
 
 namespace mowa {
@@ -56,6 +58,7 @@ public:
 
 private:
     ConsoleInput& input_;
+    termios saved_{};
     bool changed_ = false;
 };
 

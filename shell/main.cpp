@@ -1,61 +1,109 @@
 // mowa: Polish text, typed at the console or read from a file, spoken through a diphone synthesiser.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/pho_output.h"
+#include "run/player_start.h"
+#include "run/signal_cleanup.h"
 #include "shell/console_input.h"
 #include "shell/menu.h"
+#include "shell/options.h"
 #include "text/console.h"
 
 namespace {
 
-constexpr std::string_view usage =
-    "Usage: mowa [FILE]\n"
-    "\n"
-    "Turns Polish text into the phoneme file of a diphone synthesiser and speaks it with the Polish\n"
-    "voice pl1.\n"
-    "\n"
-    "  mowa FILE    converts the text file FILE once.\n"
-    "  mowa         shows a menu: A reads text typed at the console up to the end of input\n"
-    "               (ENTER, then Ctrl+Z or Ctrl+D, then ENTER), converts it and shows the menu again;\n"
-    "               B leaves.\n"
-    "\n"
-    "Text is cut into sentences at '.', '!' and '?'; text after the last of them is not spoken.\n"
-    "Files are read as code page 1250 and typed text as code page 852, unless the text is UTF-8.\n"
-    "The phoneme text is printed, written to mowa.pho in the working directory, and the player\n"
-    "phoplayer (next to mowa, or on PATH) is started on it without waiting.\n"
-    "\n"
-    "  -h, --help   shows this help\n"
-    "  --version    shows the version\n";
+// Opens /dev/null on any of the three standard descriptors that came closed, so that no file opened
+// later takes their number and receives what is meant for the console.
+void openMissingStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+void ignore(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// The listing is the lesser output: a reader that goes away (a closed pipe) only ends the listing. Any
+// other failure to write it is reported once, and the run still counts as failed.
+int withListingChecked(int status, mowa::FdConsole& console, mowa::Console& errors) {
+    console.flush();
+    const int error = console.error();
+    if (error == 0 || error == EPIPE) return status;
+    errors.writeLine(std::string("mowa: cannot write to standard output: ") + std::strerror(error));
+    return status == 0 ? 1 : status;
+}
 
 int run(int argc, char** argv) {
     mowa::FdConsole console(STDOUT_FILENO);
     mowa::FdConsole errors(STDERR_FILENO);
-    mowa::DiskPhoOutput output;
 
-    if (argc >= 2) {
-        const std::string_view argument = argv[1];
-        if (argument == "-h" || argument == "--help") {
-            console.write(usage);
-            return 0;
-        }
-        if (argument == "--version") {
-            console.writeLine("mowa " MOWA_VERSION);
-            return 0;
-        }
-        return mowa::convertFile(argv[1], console, errors, output);
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+    const mowa::ParsedOptions parsed = mowa::parseOptions(arguments);
+    const mowa::Options& options = parsed.options;
+    switch (parsed.outcome) {
+        case mowa::OptionsOutcome::usageError:
+            errors.writeLine("mowa: " + parsed.problem);
+            errors.writeLine("Try 'mowa --help'.");
+            return 2;
+        case mowa::OptionsOutcome::help:
+            console.write(mowa::usageText);
+            return withListingChecked(0, console, errors);
+        case mowa::OptionsOutcome::version:
+            console.write("mowa " MOWA_VERSION "\n");
+            return withListingChecked(0, console, errors);
+        case mowa::OptionsOutcome::run:
+            break;
     }
-    mowa::ConsoleInput input(STDIN_FILENO);
-    return mowa::runMenu(input, console, errors, output);
+
+    if (options.stop) {
+        std::string error;
+        const int status = mowa::stopPlayers(options.phoFile, error);
+        if (!error.empty()) errors.writeLine("mowa: " + error);
+        return status;
+    }
+
+    mowa::PhoFileSettings settings;
+    settings.phoFile = options.phoFile;
+    settings.play = options.play;
+    settings.wavFile = options.wavFile.value_or(std::string{});
+    mowa::DiskPhoOutput output(std::move(settings));
+    int status = 0;
+    if (options.file) {
+        status = mowa::convertFile(*options.file, options, console, errors, output);
+    } else {
+        mowa::ConsoleInput input(STDIN_FILENO);
+        status = mowa::runMenu(input, options, console, errors, output);
+    }
+    return withListingChecked(status, console, errors);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    openMissingStandardStreams();
+    // Write failures come back as errors to handle, not as signals that end mowa with no word: a closed
+    // pipe (EPIPE) and a file size limit (EFBIG).
+    ignore(SIGPIPE);
+    ignore(SIGXFSZ);
+    mowa::installSignalCleanup();
     // Catching here unwinds the stack, so the terminal gets its settings back on this way out too.
     try {
         return run(argc, argv);

@@ -1,18 +1,23 @@
 #pragma once
-// The program entry's two ways of working: converting one named file, and the console menu.
+// The program entry's two ways of working: converting one named file (or standard input), and the
+// console menu.
 
 #include "run/conversion_run.h"
 #include "shell/console_input.h"
+#include "shell/options.h"
 #include "text/console.h"
 
 namespace mowa {
 
-// Converts the file at `path` once. Gives the exit status: 0 when the text was converted (or held no
-// sentence mark), 1 when the file could not be read or the phoneme file not written.
-int convertFile(const char* path, Console& console, Console& errors, PhoOutput& output);
+// Converts the file at `path` ("-": standard input, read to its end) once. Gives the exit status: 0 when
+// the text was converted (or held no sentence mark), 1 when the file could not be read, the phoneme file
+// not written, the sound file not made, or memory ran out.
+int convertFile(const std::string& path, const Options& options, Console& console, Console& errors,
+                PhoOutput& output);
 
 // Runs the console menu until the user leaves with B or the input ends. Gives the exit status: 0, or 1
-// when a phoneme file of the session could not be written.
-int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& output);
+// when a conversion of the session failed in one of those ways.
+int runMenu(ConsoleInput& input, const Options& options, Console& console, Console& errors,
+            PhoOutput& output);
 
 }  // namespace mowa

@@ -47,20 +47,32 @@ CharList convertConsoleText(const std::string& text, bool mapCodePage) {
 }
 
 std::optional<CharList> readTextFile(const char* path, std::string& error) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return std::nullopt;
     }
+    std::optional<CharList> text;
+    try {
+        text = readTextFd(fd, error);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return text;
+}
+
+std::optional<CharList> readTextFd(int fd, std::string& error) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
         error = std::strerror(EISDIR);
         return std::nullopt;
     }
 
-    // The room is the file's size and one byte more, so a regular file is read without growing it.
-    ByteBuffer bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{64 * 1024});
+    // The room for a regular file is its size and one byte more, so it is read without growing.
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+    ByteBuffer bytes(sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{64 * 1024});
     for (;;) {
         if (bytes.size() == bytes.room()) {
             ByteBuffer larger(2 * bytes.room());
@@ -75,11 +87,9 @@ std::optional<CharList> readTextFile(const char* path, std::string& error) {
             break;
         } else if (errno != EINTR) {
             error = std::strerror(errno);
-            ::close(fd);
             return std::nullopt;
         }
     }
-    ::close(fd);
 
     bytes.setSize(joinCrLf(bytes.data(), bytes.size()));
     if (auto recoded = fromUtf8InPlace(bytes.data(), bytes.size(), CodePage::cp1250)) bytes.setSize(*recoded);

@@ -24,4 +24,7 @@ CharList convertConsoleText(const std::string& text, bool mapCodePage);
 // when the file cannot be read (missing, unreadable, a directory).
 std::optional<CharList> readTextFile(const char* path, std::string& error);
 
+// The same for the text that can be read from `fd` up to its end (standard input, a pipe).
+std::optional<CharList> readTextFd(int fd, std::string& error);
+
 }  // namespace mowa

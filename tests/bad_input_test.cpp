@@ -180,12 +180,14 @@ TEST_F(BadInput, ListingThatCannotBeWrittenLeavesThePhonemeFileWhole) {
     writeFile(work("ala.txt"), "Ala ma kota. Tak.");
     const std::string expected = spokenFile("Ala ma kota. Tak.", "the reference run");
     std::filesystem::remove(work("mowa.pho"));
-    // Standard output on a full device: every write of the listing fails.
+    // Standard output on a full device: every write of the listing fails. The phoneme file is still
+    // written, and the failure is said once.
     Finished f = run({{"/bin/sh", "-c", "exec \"$0\" ala.txt > /dev/full", mowa()},
                       "",
                       work(),
                       {{"PATH", root / "standins"}}});
-    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.err, "mowa: cannot write to standard output: No space left on device\n");
     EXPECT_EQ(readFile(work("mowa.pho")), expected);
 }
 

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Mowa, FileModeListsAndWritesTheSameBytesAndPrintsNothingElse) {
     writeFile(work("ala.txt"), "Ala ma kota. Raz");
-    Finished f = mowaWith({"ala.txt", "ignored", "arguments"});
+    Finished f = mowaWith({"ala.txt"});
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.out, alaMaKota);
     EXPECT_EQ(f.err, "");
@@ -135,7 +135,7 @@ TEST_F(Mowa, HelpAndVersion) {
     for (const char* flag : {"-h", "--help"}) {
         Finished f = mowaWith({flag});
         EXPECT_EQ(f.status, 0);
-        EXPECT_TRUE(f.out.starts_with("Usage: mowa [FILE]\n")) << f.out;
+        EXPECT_TRUE(f.out.starts_with("Usage: mowa [OPTION]... [FILE]\n")) << f.out;
         EXPECT_FALSE(exists(work("mowa.pho")));
     }
     Finished v = mowaWith({"--version"});

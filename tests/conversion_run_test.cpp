@@ -18,7 +18,10 @@ public:
         text.writeString(length, [this](std::string_view piece) { file += piece; });
         return std::nullopt;
     }
-    void startPlayer() override { events.push_back("play"); }
+    std::optional<std::string> startPlayer() override {
+        events.push_back("play");
+        return std::nullopt;
+    }
 
     std::string file;
     std::vector<std::string> events;
@@ -55,7 +58,8 @@ TEST(ConversionRun, CutsTheTextIntoSentencesAtTheLastMarkOfEachRun) {
         {"abcdefg.hijklmno!pqrstuvwxyzabcd?xyz",
          {"abcdefg.", "hijklmno!", "pqrstuvwxyzabcd?"},
          "marks at the end, the start and the middle of runs of eight bytes"},
-        {"\xAE\xA1\xBF/ >\x0E\x01 12345678.", {"\xAE\xA1\xBF/ >\x0E\x01 12345678."},
+        {"\xAE\xA1\xBF/ >\x0E\x01 12345678.",
+         {"\xAE\xA1\xBF/ >\x0E\x01 12345678."},
          "bytes a bit away from a mark are no marks"},
     };
     for (const SplitCase& c : cases) {

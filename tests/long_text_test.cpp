@@ -17,7 +17,10 @@ public:
         text.writeString(length, [this](std::string_view piece) { file += piece; });
         return std::nullopt;
     }
-    void startPlayer() override { ++players; }
+    std::optional<std::string> startPlayer() override {
+        ++players;
+        return std::nullopt;
+    }
     std::string file;
     int players = 0;
 };

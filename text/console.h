@@ -52,6 +52,14 @@ private:
     std::size_t used_ = 0;
 };
 
+// Takes everything and keeps nothing: a console for lines nobody is to see.
+class NullConsole final : public Console {
+public:
+    void write(std::string_view) override {}
+    void flush() override {}
+    int writeFromFile(int, std::int64_t, std::int64_t) override { return 0; }
+};
+
 // Collects everything written, for tests.
 class StringConsole final : public Console {
 public:

@@ -1,0 +1,27 @@
+#pragma once
+// Starting phoplayer, the program that speaks a phoneme file: the one next to the running mowa first,
+// then the one on PATH. The phoneme file goes to it open for reading as descriptor 3 (named by
+// MOWA_PHO_FD in its environment), so it speaks the text it was started for even when a later run has
+// renamed another file over the name; its command line names the file as usual.
+
+#include <optional>
+#include <string>
+
+namespace mowa {
+
+// Starts `phoplayer database=pl1 vol=1.5 PHOFILE` in a session of its own and returns at once. Its
+// standard input and output are /dev/null, so a pipeline reading mowa's output does not wait for the
+// speech; its standard error is mowa's, unless that is a pipe or a socket. Nothing is said when there
+// is no player. Finished players are reaped by the system.
+void startPlayerProcess(const std::string& phoFile, int phoFd);
+
+// Runs `phoplayer --wav WAVFILE database=pl1 vol=1.5 PHOFILE` and waits for it: the sound file is whole
+// when it returns none. Otherwise gives what went wrong, or an empty text when the player has already
+// said it on standard error.
+std::optional<std::string> writeSoundFile(const std::string& phoFile, int phoFd, const std::string& wavFile);
+
+// Runs `phoplayer --stop PHOFILE`, which stops the speech of that phoneme file's players, and waits for
+// it. Gives its exit status, or 1 with the reason in `error` when it could not be started.
+int stopPlayers(const std::string& phoFile, std::string& error);
+
+}  // namespace mowa
