@@ -58,7 +58,7 @@ int convertFile(const std::string& path, const Options& options, Console& consol
     try {
         list = standardInput ? readTextFd(STDIN_FILENO, error) : readTextFile(path.c_str(), error);
     } catch (const std::bad_alloc&) {
-        errors.writeLine("mowa: not enough memory to read " + source);
+        errors.writeLine("mowa: not enough memory to convert " + source);
         return 1;
     }
     if (!list) {
@@ -93,7 +93,7 @@ int runMenu(ConsoleInput& input, const Options& options, Console& console, Conso
             CharList converted = convertConsoleText(readConsoleText(input), true);
             text = converted.toString().value_or(std::string{});
         } catch (const std::bad_alloc&) {
-            errors.writeLine("mowa: not enough memory to read the typed text");
+            errors.writeLine("mowa: not enough memory to convert the typed text");
             allDone = false;
             continue;
         }

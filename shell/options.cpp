@@ -114,7 +114,7 @@ std::string readOption(std::string_view argument, const std::string_view* next, 
         const std::size_t equals = body.find('=');
         const std::string_view name = body.substr(0, equals);
         const OptionSpec* spec = findLong(name);
-        if (spec == nullptr) return "unknown option " + quoted(argument.substr(0, equals + 2));
+        if (spec == nullptr) return "unknown option " + quoted("--" + std::string(name));
         const std::string shown = "--" + std::string(name);
         if (equals != std::string_view::npos) {
             if (!spec->takesValue) return "option " + quoted(shown) + " takes no value";
