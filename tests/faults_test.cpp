@@ -1,0 +1,195 @@
+// Faults found by trying to break the built mowa: descriptors that come closed, memory that runs out,
+// listing readers that leave, file size limits, players that race for the phoneme file, pipelines that
+// would wait for the speech, and signals that come while a named temporary file exists.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "process_support.h"
+
+namespace mowa::testing {
+namespace {
+
+class Faults : public ::testing::Test, protected IsolatedMowa {
+protected:
+    Faults() : IsolatedMowa(MOWA_PATH) {}
+    std::map<std::string, std::string> environment() const {
+        return {{"PATH", root / "standins:/usr/bin:/bin"}, {"RECORD_DIR", root.path()}};
+    }
+    // `script` run by bash in the working folder, with "$M" naming mowa.
+    Finished shell(const std::string& script, int timeoutSeconds = 60) {
+        std::map<std::string, std::string> env = environment();
+        env["M"] = mowa();
+        return run({{"/bin/bash", "-c", script}, "", work(), env, timeoutSeconds});
+    }
+    // The phoneme text mowa writes for `text`, from a plain run.
+    std::string phonemesOf(const std::string& text) {
+        writeFile(root / "reference.txt", text);
+        const Finished f =
+            run({{mowa(), "-q", "--no-play", "-o", root / "reference.pho", root / "reference.txt"},
+                 "",
+                 work(),
+                 environment()});
+        EXPECT_EQ(f.status, 0);
+        return readFile(root / "reference.pho");
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(work()))
+            found.push_back(entry.path().filename());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+std::string sentences(std::size_t bytes, const std::string& sentence = "Dzik idzie w las, a kot ma Ale. ") {
+    std::string text;
+    while (text.size() < bytes) text += sentence;
+    return text;
+}
+
+TEST_F(Faults, ClosedStandardDescriptorsNeverReceiveThePhonemeFile) {
+    const std::string text = "Dzik idzie. Ala ma kota.";  // the first sentence writes a console line
+    const std::string expected = phonemesOf(text);
+    writeFile(work("d.txt"), text);
+    for (const char* closing : {">&-", "<&- >&- 2>&-", "2>&-"}) {
+        std::filesystem::remove(work("mowa.pho"));
+        const Finished f = shell(std::string("\"$M\" --no-play d.txt ") + closing);
+        EXPECT_EQ(f.status, 0) << closing;
+        EXPECT_EQ(readFile(work("mowa.pho")), expected) << closing;
+    }
+}
+
+TEST_F(Faults, MemoryThatRunsOutIsSaidAndKeepsTheEarlierFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    // Short sentences, then one long sentence: more than 40 MB of address space are needed for it.
+    std::string text = sentences(300'000);
+    text += sentences(24'000'000, "chrz\xB9szcz brzmi w trzcinie, ") + ".";
+    writeFile(work("big.txt"), text);
+    writeFile(work("mowa.pho"), "earlier");
+    const Finished f = shell("ulimit -v 40000; exec \"$M\" big.txt > /dev/null");
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.err, "mowa: not enough memory to convert big.txt\n");
+    EXPECT_EQ(readFile(work("mowa.pho")), "earlier");
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.txt", "mowa.pho"}));
+}
+
+TEST_F(Faults, ListingReaderThatLeavesOnlyEndsTheListing) {
+    writeFile(root / "standins/phoplayer", "#!/bin/sh\necho \"$*\" >> \"$RECORD_DIR/players\"\n", true);
+    const std::string text = sentences(200'000);  // about two megabytes of listing
+    const std::string expected = phonemesOf(text);
+    writeFile(work("c.txt"), text);
+    const Finished f = shell("\"$M\" c.txt | head -c 10 > /dev/null; echo \"${PIPESTATUS[0]}\"");
+    EXPECT_EQ(f.out, "0\n");
+    EXPECT_EQ(f.err, "");
+    EXPECT_TRUE(readFile(work("mowa.pho")) == expected);
+    EXPECT_TRUE(waitForLines(root / "players", 1)) << "the player was started";
+}
+
+TEST_F(Faults, OutputsThatCannotBeWrittenAreSaidOnce) {
+    writeFile(work("c.txt"), sentences(200'000));
+    writeFile(work("mowa.pho"), "earlier");
+    struct Case {
+        std::string script, err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"\"$M\" --help > /dev/full", "mowa: cannot write to standard output: No space left on device\n", 1},
+        {"\"$M\" --version > /dev/full", "mowa: cannot write to standard output: No space left on device\n",
+         1},
+        // A file size limit reaches the phoneme file's own error instead of ending mowa with no word.
+        {"ulimit -f 100; \"$M\" --no-play c.txt > /dev/null", "mowa: cannot write mowa.pho: File too large\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        const Finished f = shell(c.script);
+        EXPECT_EQ(f.status, c.status) << c.script;
+        EXPECT_EQ(f.err, c.err) << c.script;
+    }
+    EXPECT_EQ(readFile(work("mowa.pho")), "earlier");
+    EXPECT_EQ(names(), (std::vector<std::string>{"c.txt", "mowa.pho"}));
+}
+
+TEST_F(Faults, EveryPlayerSpeaksTheTextOfItsOwnRun) {
+    // A player that takes its time before it reads the text handed to it, as one waiting for its turn.
+    writeFile(root / "standins/phoplayer", "#!/bin/sh\nsleep 0.5\ncat <&3 > \"$RECORD_DIR/spoken.$$\"\n",
+              true);
+    const std::vector<std::string> texts = {"Ala ma kota.", "Tak.", "Czy to nie proste?", "Dom!", "Las."};
+    std::set<std::string> expected;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        writeFile(work("t" + std::to_string(i) + ".txt"), texts[i]);
+        expected.insert(phonemesOf(texts[i]));
+    }
+    // Three runs started together, then two back to back, all in one folder.
+    const Finished f =
+        shell("for i in 0 1 2; do \"$M\" -q t$i.txt & done; wait; \"$M\" -q t3.txt && \"$M\" -q t4.txt");
+    EXPECT_EQ(f.status, 0);
+    std::set<std::string> spoken;
+    for (int waited = 0; waited < 100 && spoken.size() < texts.size(); ++waited) {
+        spoken.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+            if (entry.path().filename().string().starts_with("spoken."))
+                spoken.insert(readFile(entry.path()));
+        if (spoken.size() < texts.size() || spoken.contains("")) {
+            spoken.clear();
+            usleep(100'000);
+        }
+    }
+    EXPECT_EQ(spoken, expected);
+}
+
+TEST_F(Faults, PlayerDoesNotHoldAPipelineOpen) {
+    // The player notes where its standard output and error go.
+    writeFile(root / "standins/phoplayer",
+              "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\nerr=$(readlink /proc/$$/fd/2)\n"
+              "echo \"$out\n$err\" > \"$RECORD_DIR/fds.tmp\"\n"
+              "mv \"$RECORD_DIR/fds.tmp\" \"$RECORD_DIR/fds\"\n",
+              true);
+    writeFile(work("ala.txt"), "Ala ma kota.");
+    struct Case {
+        std::string script, fds;
+    };
+    const std::vector<Case> cases = {
+        {"\"$M\" ala.txt | cat > /dev/null", "/dev/null\n/dev/null\n"},  // errors to the test's pipe
+        {"\"$M\" ala.txt > out.txt 2> err.txt", "/dev/null\n" + work("err.txt") + "\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(root / "fds");
+        EXPECT_EQ(shell(c.script).status, 0) << c.script;
+        ASSERT_TRUE(waitForFile(root / "fds")) << c.script;
+        EXPECT_EQ(readFile(root / "fds"), c.fds) << c.script;
+    }
+}
+
+TEST_F(Faults, SignalDuringARunRemovesTheNamedTemporaryFile) {
+    // Without /proc, mowa cannot write its phoneme file unnamed and names it until it is whole.
+    if (shell("unshare -m --propagation private true").status != 0)
+        GTEST_SKIP() << "no mount namespaces here";
+    writeFile(work("big.txt"), sentences(60'000'000));
+    writeFile(work("mowa.pho"), "earlier");
+    for (const char* signal : {"INT", "TERM"}) {
+        // Job control, so the run in the background is not started with interrupts ignored.
+        const Finished f = shell(
+            std::string(
+                "set -m\nunshare -m --propagation private sh -c "
+                "'mount -t tmpfs hidden /proc && exec \"$M\" big.txt > /dev/null' &\n"
+                "pid=$!\n"
+                "for _ in $(seq 500); do ls .mowa.pho.*.tmp > /dev/null 2>&1 && break; sleep 0.01; done\n"
+                "ls .mowa.pho.*.tmp > /dev/null 2>&1 || echo 'no temporary file seen'\n"
+                "kill -") +
+            signal + " $pid; wait $pid; echo $?");
+        EXPECT_EQ(f.out, std::to_string(128 + (std::string(signal) == "INT" ? 2 : 15)) + "\n") << signal;
+        EXPECT_EQ(names(), (std::vector<std::string>{"big.txt", "mowa.pho"})) << signal;
+        EXPECT_EQ(readFile(work("mowa.pho")), "earlier") << signal;
+    }
+}
+
+}  // namespace
+}  // namespace mowa::testing
