@@ -49,6 +49,9 @@ for mb in 10 50; do
     { repeat_to $((mb * 1000000 - 1)) "$tmp/nomarks.1250"; printf '.'; } > "$tmp/sentence$mb.txt"
     { repeat_to $((mb * 1000000 - 1)) "$tmp/word.1250"; printf '.'; } > "$tmp/word$mb.txt"
 done
+# Short sentences (300 KB of the corpus), then one 50 MB sentence: the long one must cost no more memory
+# than it does alone.
+{ head -c 300000 "$tmp/corpus.txt"; printf '.'; cat "$tmp/sentence50.txt"; } > "$tmp/mixed50.txt"
 rm "$tmp/pages.txt" "$tmp/nomarks.1250"
 
 echo "machine: $(nproc) cores"
@@ -77,6 +80,7 @@ measure() {
 measure "corpus" "$tmp/corpus.txt"
 for mb in 10 50; do measure "one sentence $mb MB" "$tmp/sentence$mb.txt"; done
 for mb in 10 50; do measure "one word $mb MB" "$tmp/word$mb.txt"; done
+measure "short, then 50 MB one" "$tmp/mixed50.txt"
 # Linear cost: the time per input MB of the 50 MB cases against the 10 MB ones.
 awk '$1 == "one" { key = $2; per[key, $3] = $NF }
      END { printf "linearity (time per MB, 50 MB / 10 MB): one sentence %.2f, one word %.2f\n",
