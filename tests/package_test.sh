@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The Debian package: built with cpack in the build folder, named and described as Debian expects, with
+# the programs, their manual pages and the copyright file, and a mowa that converts the bundled example
+# once unpacked.
+# Usage: tests/package_test.sh SOURCE_FOLDER BUILD_FOLDER VERSION
+set -euo pipefail
+source=$1 build=$2 version=$3
+tmp=$(mktemp -d /tmp/mowa-package-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$tmp/out" > "$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+deb="$tmp/out/mowa_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb; made: $(ls "$tmp/out")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = mowa ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = sound ] || fail "Section: $(field Section)"
+[ "$(field Recommends)" = "alsa-utils | pulseaudio-utils | pipewire-bin | sox" ] || fail "Recommends: $(field Recommends)"
+depends=$(field Depends)
+# The C and C++ runtimes come from the libraries the programs link, with versions dpkg-shlibdeps found.
+for needed in 'libc6 (>= ' 'libstdc++6 (>= ' 'mbrola' 'mbrola-pl1'; do
+    case ", $depends," in *", $needed"*) ;; *) fail "Depends lacks '$needed': $depends" ;; esac
+done
+
+dpkg-deb -c "$deb" | awk '{ print $NF }' | sort > "$tmp/contents"
+for path in ./usr/bin/mowa ./usr/bin/phoplayer ./usr/share/man/man1/mowa.1.gz \
+            ./usr/share/man/man1/phoplayer.1.gz ./usr/share/doc/mowa/copyright; do
+    grep -qx -- "$path" "$tmp/contents" || fail "$path is not in the package"
+done
+
+# The unpacked mowa converts the bundled example exactly as the golden file has it.
+dpkg-deb -x "$deb" "$tmp/root"
+mkdir "$tmp/work"
+(cd "$tmp/work" && "$tmp/root/usr/bin/mowa" -q --no-play "$source/examples/przyklad.txt") || fail "the packaged mowa failed"
+cmp "$tmp/work/mowa.pho" "$source/tests/golden/przyklad.pho" || fail "the packaged mowa wrote another phoneme file"
+zcat "$tmp/root/usr/share/man/man1/mowa.1.gz" | cmp - "$source/man/mowa.1" || fail "mowa.1.gz is not the manual page"
+echo "package: $(basename "$deb") is whole"
