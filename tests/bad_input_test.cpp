@@ -15,8 +15,6 @@
 namespace mowa::testing {
 namespace {
 
-const std::string noMark = "\nNie rozpoznano Prozodii!!!\n";
-
 // True when every line is a phoneme line ("symbol duration 0 pitch ") or the pause line "_ 50".
 ::testing::AssertionResult phonemeLinesOnly(const std::string& text) {
     std::size_t start = 0;

@@ -5,28 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "memory_pho_output.h"
+
 namespace mowa {
 namespace {
-
-// Keeps the phoneme file in memory and counts player starts; can be told to fail.
-class MemoryPhoOutput final : public PhoOutput {
-public:
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
-        events.push_back("write");
-        if (failWith) return failWith;
-        file.clear();
-        text.writeString(length, [this](std::string_view piece) { file += piece; });
-        return std::nullopt;
-    }
-    std::optional<std::string> startPlayer() override {
-        events.push_back("play");
-        return std::nullopt;
-    }
-
-    std::string file;
-    std::vector<std::string> events;
-    std::optional<std::string> failWith;
-};
 
 // The phoneme text of the given sentences, transcribed one by one, without its last line end.
 std::string phonemesOf(const std::vector<std::string>& sentences) {

@@ -6,24 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "memory_pho_output.h"
 #include "run/conversion_run.h"
 
 namespace mowa {
 namespace {
-
-class MemoryPhoOutput final : public PhoOutput {
-public:
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
-        text.writeString(length, [this](std::string_view piece) { file += piece; });
-        return std::nullopt;
-    }
-    std::optional<std::string> startPlayer() override {
-        ++players;
-        return std::nullopt;
-    }
-    std::string file;
-    int players = 0;
-};
 
 // The phoneme text and the console of a single pass over `sentences`, each as the run hands it to the
 // transcription (backslashes doubled, one mark at its end).
@@ -58,7 +45,7 @@ void expectOnePass(const std::string& text, const std::vector<std::string>& sent
     StringConsole console;
     MemoryPhoOutput output;
     ASSERT_EQ(processText(text, transcript, console, output).outcome, RunOutcome::spoken);
-    EXPECT_EQ(output.players, 1);
+    EXPECT_EQ(output.players(), 1);
     ASSERT_EQ(output.file.size(), expected.phonemes.size());
     EXPECT_TRUE(output.file == expected.phonemes) << "the phoneme texts differ";
     // The console lines of every piece come before the listing, in the order of a single pass.

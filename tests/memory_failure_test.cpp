@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "memory_pho_output.h"
 #include "run/conversion_run.h"
 
 namespace {
@@ -43,20 +44,6 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace mowa {
 namespace {
 
-class MemoryPhoOutput final : public PhoOutput {
-public:
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
-        text.writeString(length, [this](std::string_view piece) { file += piece; });
-        return std::nullopt;
-    }
-    std::optional<std::string> startPlayer() override {
-        ++players;
-        return std::nullopt;
-    }
-    std::string file;
-    int players = 0;
-};
-
 // Allocations of this size and more fail while it lives.
 struct FailingFrom {
     explicit FailingFrom(std::size_t bytes) { failingFrom = bytes; }
@@ -81,14 +68,14 @@ TEST(MemoryFailure, ReachesTheCallerFromTheThreadsOfALongText) {
         }
     }
     EXPECT_TRUE(failed);
-    EXPECT_EQ(output.players, 0);
+    EXPECT_EQ(output.players(), 0);
     EXPECT_EQ(output.file, "");
 
     // With memory enough, the same run in the same process goes through.
     Transcript again;
     StringConsole console2;
     ASSERT_EQ(processText(text, again, console2, output).outcome, RunOutcome::spoken);
-    EXPECT_EQ(output.players, 1);
+    EXPECT_EQ(output.players(), 1);
 }
 
 }  // namespace

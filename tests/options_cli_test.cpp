@@ -14,14 +14,6 @@
 namespace mowa::testing {
 namespace {
 
-const std::string menu = "\nChoice A - for convertion ; B - exit\n";
-const std::string prompts =
-    "Wprowadz sciezke\nPo wprowadzeniu znakow wcisnij ENTER potem Ctrl+z potem ENTER\n";
-const std::string noMark = "\nNie rozpoznano Prozodii!!!\n";
-const std::string alaMaKota =
-    "a 70 0 218 \nl 50 0 216 \na 70 0 214 \n_ 50\nm 110 0 210 \na 70 0 208 \n_ 50\n"
-    "k 50 0 204 \no 70 0 202 \nt 50 0 200 \na 70 0 204 \n_ 50\n_ 50";
-
 class MowaOptions : public ::testing::Test, protected IsolatedMowa {
 protected:
     MowaOptions() : IsolatedMowa(MOWA_PATH) {

@@ -7,6 +7,16 @@
 
 namespace mowa::testing {
 
+// What mowa shows: the menu line (after the line end it starts with), the two prompts, the message for a
+// text without a sentence mark, and the phoneme text of "Ala ma kota.".
+inline const std::string menu = "\nChoice A - for convertion ; B - exit\n";
+inline const std::string prompts =
+    "Wprowadz sciezke\nPo wprowadzeniu znakow wcisnij ENTER potem Ctrl+z potem ENTER\n";
+inline const std::string noMark = "\nNie rozpoznano Prozodii!!!\n";
+inline const std::string alaMaKota =
+    "a 70 0 218 \nl 50 0 216 \na 70 0 214 \n_ 50\nm 110 0 210 \na 70 0 208 \n_ 50\n"
+    "k 50 0 204 \no 70 0 202 \nt 50 0 200 \na 70 0 204 \n_ 50\n_ 50";
+
 struct Finished {
     int status = -1;  // the exit status, or 128 + the signal that ended the program
     std::string out;
