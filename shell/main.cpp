@@ -29,6 +29,10 @@ constexpr std::string_view usage =
     "The phoneme text is printed, written to mowa.pho in the working directory, and the player\n"
     "phoplayer (next to mowa, or on PATH) is started on it without waiting.\n"
     "\n"
+    "  -n, --normalize\n"
+    "               before FILE, or alone for the menu: numbers, dates, times, amounts and common\n"
+    "               abbreviations (\"25\", \"16.12.2026 r.\", \"7:05\", \"3,5 km\", \"np.\") are read\n"
+    "               as words, the way a Polish reader says them; without it digits are silent.\n"
     "  -h, --help   shows this help\n"
     "  --version    shows the version\n";
 
@@ -37,8 +41,16 @@ int run(int argc, char** argv) {
     mowa::FdConsole errors(STDERR_FILENO);
     mowa::DiskPhoOutput output;
 
-    if (argc >= 2) {
-        const std::string_view argument = argv[1];
+    // -n or --normalize, before FILE or alone for the menu.
+    int first = 1;
+    bool normalize = false;
+    if (argc > first &&
+        (std::string_view(argv[first]) == "-n" || std::string_view(argv[first]) == "--normalize")) {
+        normalize = true;
+        ++first;
+    }
+    if (argc > first) {
+        const std::string_view argument = argv[first];
         if (argument == "-h" || argument == "--help") {
             console.write(usage);
             return 0;
@@ -47,10 +59,10 @@ int run(int argc, char** argv) {
             console.writeLine("mowa " MOWA_VERSION);
             return 0;
         }
-        return mowa::convertFile(argv[1], console, errors, output);
+        return mowa::convertFile(argv[first], console, errors, output, normalize);
     }
     mowa::ConsoleInput input(STDIN_FILENO);
-    return mowa::runMenu(input, console, errors, output);
+    return mowa::runMenu(input, console, errors, output, normalize);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "normalize/normalize.h"
 #include "shell/text_readers.h"
 #include "text/large_memory.h"
 
@@ -25,19 +26,20 @@ bool convert(std::string_view text, Console& console, Console& errors, PhoOutput
 
 }  // namespace
 
-int convertFile(const char* path, Console& console, Console& errors, PhoOutput& output) {
+int convertFile(const char* path, Console& console, Console& errors, PhoOutput& output, bool normalize) {
     std::string error;
     std::optional<CharList> list = readTextFile(path, error);
     if (!list) {
         errors.writeLine(std::string("mowa: cannot read ") + path + ": " + error);
         return 1;
     }
-    const ByteBuffer text = std::move(*list).takeString();
+    ByteBuffer text = std::move(*list).takeString();
     list.reset();
+    if (normalize) text = normalizeText(text.view());  // the file's own bytes are let go at once
     return convert(text.view(), console, errors, output) ? 0 : 1;
 }
 
-int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& output) {
+int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& output, bool normalize) {
     bool allWritten = true;
     for (;;) {
         console.write("\n");
@@ -53,7 +55,8 @@ int runMenu(ConsoleInput& input, Console& console, Console& errors, PhoOutput& o
             CharList converted = convertConsoleText(readConsoleText(input), true);
             text = converted.toString().value_or(std::string{});
         }
-        allWritten = convert(text, console, errors, output) && allWritten;
+        const ByteBuffer normalized = normalize ? normalizeText(text) : ByteBuffer{};
+        allWritten = convert(normalize ? normalized.view() : text, console, errors, output) && allWritten;
     }
     console.flush();
     return allWritten ? 0 : 1;
