@@ -1,6 +1,5 @@
 #pragma once
-// The byte classes of code page 1250 that the normalisation reads text by: one 256-entry table, looked
-// up once per byte on the way through the text.
+// The byte classes of code page 1250 that the normalisation reads text by, each a 256-entry table.
 
 #include <array>
 #include <string_view>
@@ -24,18 +23,12 @@ static_assert(capitalLetters.view().size() == smallLetters.view().size());
 
 inline constexpr unsigned char noBreakSpace = 0xA0;
 
-enum class ByteKind : unsigned char {
-    other,   // copied as it is
-    letter,  // a word: an abbreviation when the whole word is one
-    digit,   // a number: every run of digits is read
-    symbol,  // & + = §: read when it stands alone
-};
-
 namespace detail {
 
 struct ByteTables {
-    std::array<ByteKind, 256> kind{};
+    std::array<bool, 256> letter{};
     std::array<bool, 256> capital{};
+    std::array<bool, 256> symbol{};
     std::array<unsigned char, 256> lower{};
 };
 
@@ -45,13 +38,13 @@ constexpr ByteTables makeByteTables() {
     for (std::size_t i = 0; i < capitalLetters.view().size(); ++i) {
         const auto capital = static_cast<unsigned char>(capitalLetters.view()[i]);
         const auto small = static_cast<unsigned char>(smallLetters.view()[i]);
-        t.kind[capital] = t.kind[small] = ByteKind::letter;
+        t.letter[capital] = t.letter[small] = true;
         t.capital[capital] = true;
         t.lower[capital] = small;
     }
-    for (char c : smallLettersWithoutCapital.view()) t.kind[static_cast<unsigned char>(c)] = ByteKind::letter;
-    for (int b = '0'; b <= '9'; ++b) t.kind[b] = ByteKind::digit;
-    for (const Symbol& symbol : symbols) t.kind[static_cast<unsigned char>(symbol.written.view()[0])] = ByteKind::symbol;
+    for (char c : smallLettersWithoutCapital.view()) t.letter[static_cast<unsigned char>(c)] = true;
+    for (const Symbol& symbol : symbols)
+        t.symbol[static_cast<unsigned char>(symbol.written.view()[0])] = true;
     return t;
 }
 
@@ -59,17 +52,18 @@ inline constexpr ByteTables byteTables = makeByteTables();
 
 }  // namespace detail
 
-constexpr ByteKind kindOf(unsigned char c) {
-    return detail::byteTables.kind[c];
-}
 constexpr bool isLetter(unsigned char c) {
-    return kindOf(c) == ByteKind::letter;
+    return detail::byteTables.letter[c];
 }
 constexpr bool isDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 constexpr bool isCapital(unsigned char c) {
     return detail::byteTables.capital[c];
+}
+// & + = §, read where they stand alone.
+constexpr bool isSymbol(unsigned char c) {
+    return detail::byteTables.symbol[c];
 }
 // The small letter of a capital; every other byte as it is.
 constexpr unsigned char lowerCase(unsigned char c) {
@@ -86,7 +80,6 @@ constexpr bool isBlank(unsigned char c) {
 
 static_assert(isLetter(0xB9) && isLetter(0xA5) && isLetter(0xDF) && !isLetter(0xD7) && !isLetter(0xB5));
 static_assert(lowerCase(0x8C) == 0x9C && lowerCase('N') == 'n' && isCapital(0xAF) && !isCapital(0xBF));
-static_assert(kindOf(0xA7) == ByteKind::symbol && kindOf('7') == ByteKind::digit &&
-              kindOf('.') == ByteKind::other);
+static_assert(isSymbol(0xA7) && isSymbol('+') && !isSymbol('-') && !isLetter('7'));
 
 }  // namespace mowa::normalize

@@ -1,7 +1,9 @@
 #include "normalize/tagger.h"
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "normalize/calendar_words.h"
 #include "normalize/char_classes.h"
@@ -23,8 +25,12 @@ public:
     }
     unsigned char before(std::size_t at) const { return at > 0 ? (*this)[at - 1] : 0; }
     std::string_view slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
+    // The signs compared are a few bytes long: a plain loop beats a call to memcmp.
     bool holdsAt(std::size_t at, std::string_view bytes) const {
-        return at <= text_.size() && text_.substr(at, bytes.size()) == bytes;
+        if (at > text_.size() || bytes.size() > text_.size() - at) return false;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (text_[at + i] != bytes[i]) return false;
+        return true;
     }
     // One past the run of digits that starts at `from` (`from` itself when there is none there).
     std::size_t digitsEnd(std::size_t from) const {
@@ -41,6 +47,25 @@ unsigned valueOf(std::string_view digits) {
     unsigned value = 0;
     for (char d : digits) value = value * 10 + static_cast<unsigned>(d - '0');
     return value;
+}
+
+// The rows of a table whose key starts with each byte, in table order, so a lookup compares a few rows
+// at most (and a longer sign still comes before its beginning).
+template <std::size_t Most>
+struct RowsByFirstByte {
+    std::array<std::array<std::uint8_t, Most>, 256> rows{};
+    std::array<std::uint8_t, 256> count{};
+};
+
+template <std::size_t Most, class Table, class Key>
+constexpr RowsByFirstByte<Most> indexByFirstByte(const Table& table, Key key) {
+    RowsByFirstByte<Most> index;
+    for (std::size_t row = 0; row < std::size(table); ++row) {
+        const auto first = static_cast<unsigned char>(key(table[row])[0]);
+        if (index.count[first] == Most) throw "more rows start with one byte than the index holds";
+        index.rows[first][index.count[first]++] = static_cast<std::uint8_t>(row);
+    }
+    return index;
 }
 
 // ---- Words around a number -------------------------------------------------------------------------
@@ -111,11 +136,15 @@ bool sentenceEndsAt(const Text& t, std::size_t end) {
     return end == t.size() || isCapital(t[end]);
 }
 
+constexpr auto unitRows = indexByFirstByte<4>(units, [](const Unit& unit) { return unit.sign.view(); });
+
 // The unit at `at`, directly or after one space, with no letter after it; its end goes to `end`.
 const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
     for (std::size_t from : {at, at + 1}) {
         if (from != at && !isSpace(t[at])) break;
-        for (const Unit& unit : units) {
+        const unsigned char first = t[from];
+        for (std::size_t k = 0; k < unitRows.count[first]; ++k) {
+            const Unit& unit = units[unitRows.rows[first][k]];
             const std::string_view sign = unit.sign;
             if (t.holdsAt(from, sign) && !isLetter(t[from + sign.size()])) {
                 end = from + sign.size();
@@ -256,14 +285,10 @@ Token tagDigits(const Text& t, std::size_t at) {
 
 // ---- Abbreviations and symbols ---------------------------------------------------------------------
 
-// The first letters of the abbreviations, and the most letters any of them has before its first dot:
-// only words that short, starting so, are looked up.
-constexpr std::array<bool, 256> abbreviationStarts = [] {
-    std::array<bool, 256> starts{};
-    for (const Abbreviation& a : abbreviations)
-        starts[static_cast<unsigned char>(a.written.view()[0])] = true;
-    return starts;
-}();
+constexpr auto abbreviationRows =
+    indexByFirstByte<4>(abbreviations, [](const Abbreviation& a) { return a.written.view(); });
+
+// The most letters an abbreviation has before its first dot, or in all.
 constexpr std::size_t longestAbbreviationWord = [] {
     std::size_t longest = 0;
     for (const Abbreviation& a : abbreviations) {
@@ -282,10 +307,11 @@ std::optional<Token> tagAbbreviation(const Text& t, std::size_t at) {
     const unsigned char before = t.before(at);
     if (isLetter(before)) return std::nullopt;
     if (before == '.' && at >= 2 && (isLetter(t[at - 2]) || isDigit(t[at - 2]))) return std::nullopt;
-    const auto first = static_cast<char>(lowerCase(t[at]));
-    for (const Abbreviation& a : abbreviations) {
+    const unsigned char first = lowerCase(t[at]);
+    for (std::size_t k = 0; k < abbreviationRows.count[first]; ++k) {
+        const Abbreviation& a = abbreviations[abbreviationRows.rows[first][k]];
         const std::string_view written = a.written;
-        if (written[0] != first || !t.holdsAt(at + 1, written.substr(1))) continue;
+        if (!t.holdsAt(at + 1, written.substr(1))) continue;
         const std::size_t end = at + written.size();
         if (written.back() != '.' && isLetter(t[end])) continue;
         Token token;
@@ -297,6 +323,19 @@ std::optional<Token> tagAbbreviation(const Text& t, std::size_t at) {
         return token;
     }
     return std::nullopt;
+}
+
+// The abbreviation that ends at `at`, at its dot or at the last letter of one without a dot: its word
+// is found by going back over at most as many letters as an abbreviation has, to no earlier than `from`.
+std::optional<Token> tagAbbreviationEndingAt(const Text& t, std::size_t at, std::size_t from) {
+    const std::size_t wordEnd = t[at] == '.' ? at : at + 1;
+    if (wordEnd != at && isLetter(t[wordEnd])) return std::nullopt;  // a g or r inside a word
+    std::size_t start = wordEnd;
+    while (start > from && isLetter(t[start - 1])) {
+        if (wordEnd - --start > longestAbbreviationWord) return std::nullopt;
+    }
+    if (start == wordEnd) return std::nullopt;
+    return tagAbbreviation(t, start);
 }
 
 // A symbol with white space, or the text's start or end, on both sides.
@@ -315,42 +354,61 @@ std::optional<Token> tagSymbol(const Text& t, std::size_t at) {
     return std::nullopt;
 }
 
+// What the scan stops at; it passes over everything else, most of a text, one table lookup a byte. A
+// digit starts a number (and every run of digits is read); a symbol may stand alone; a dot, or the last
+// letter of an abbreviation without one, may end an abbreviation.
+enum class Stop : unsigned char { none, digit, symbol, abbreviationEnd };
+
+constexpr std::array<Stop, 256> stops = [] {
+    std::array<Stop, 256> stop{};
+    for (int b = '0'; b <= '9'; ++b) stop[b] = Stop::digit;
+    for (int b = 0; b < 256; ++b)
+        if (isSymbol(static_cast<unsigned char>(b))) stop[b] = Stop::symbol;
+    for (const Abbreviation& a : abbreviations)
+        stop[static_cast<unsigned char>(a.written.view().back())] = Stop::abbreviationEnd;
+    return stop;
+}();
+static_assert(stops['.'] == Stop::abbreviationEnd && stops['r'] == Stop::abbreviationEnd &&
+              stops['a'] == Stop::none);
+
+// Most dots and most r's and g's end no abbreviation: a dot after no letter, or a letter inside a word,
+// is passed over at once.
+inline bool mayEndAbbreviation(const unsigned char* bytes, std::size_t size, std::size_t at) {
+    if (bytes[at] == '.') return at > 0 && isLetter(bytes[at - 1]);
+    return at + 1 == size || !isLetter(bytes[at + 1]);
+}
+
+// The token the scan finds where it stopped, if any; `lastEnd` is where the last token ended.
+[[gnu::noinline]] std::optional<Token> tagAt(const Text& t, std::size_t at, Stop stop, std::size_t lastEnd) {
+    switch (stop) {
+        case Stop::digit:
+            return tagDigits(t, at);
+        case Stop::symbol:
+            return tagSymbol(t, at);
+        case Stop::abbreviationEnd:
+            return tagAbbreviationEndingAt(t, at, lastEnd);
+        case Stop::none:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Token> Tagger::next() {
-    const Text t(text_);
-    const std::size_t size = t.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t size = text_.size();
     while (at_ < size) {
-        const unsigned char c = t[at_];
-        switch (kindOf(c)) {
-            case ByteKind::other:
-                ++at_;
-                break;
-            case ByteKind::digit: {
-                Token token = tagDigits(t, at_);
-                at_ = token.end;
-                return token;
-            }
-            case ByteKind::letter: {
-                const std::size_t word = at_;
-                do ++at_;
-                while (at_ < size && isLetter(t[at_]));
-                if (at_ - word <= longestAbbreviationWord && abbreviationStarts[lowerCase(c)]) {
-                    if (auto token = tagAbbreviation(t, word)) {
-                        at_ = token->end;
-                        return token;
-                    }
-                }
-                break;
-            }
-            case ByteKind::symbol:
-                if (auto token = tagSymbol(t, at_)) {
-                    at_ = token->end;
-                    return token;
-                }
-                ++at_;
-                break;
+        const Stop stop = stops[bytes[at_]];
+        if (stop == Stop::none || (stop == Stop::abbreviationEnd && !mayEndAbbreviation(bytes, size, at_))) {
+            ++at_;
+            continue;
         }
+        if (std::optional<Token> token = tagAt(Text(text_), at_, stop, lastEnd_)) {
+            at_ = lastEnd_ = token->end;
+            return token;
+        }
+        ++at_;
     }
     return std::nullopt;
 }

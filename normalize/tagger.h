@@ -64,7 +64,8 @@ public:
 
 private:
     std::string_view text_;
-    std::size_t at_ = 0;
+    std::size_t at_ = 0;       // where the scan stands
+    std::size_t lastEnd_ = 0;  // the end of the last token: the next one starts no earlier
 };
 
 }  // namespace mowa::normalize
