@@ -2,8 +2,9 @@
 # End-to-end speed and memory of the built mowa on big inputs, run as `mowa FILE` with no player.
 # Usage: bench/end_to_end.sh [BUILD_FOLDER]   (default: build; needs BUILD_FOLDER/mowa and
 #        BUILD_FOLDER/bench/mowa_menu_soak, so configure with -DMOWA_BENCH=ON, the default)
-# Prints input MB/s and peak resident memory per input byte for each case, and the resident memory of
-# one menu session after 100 and after 1,000 conversions.
+# Prints input MB/s and peak resident memory per input byte for each case (the corpus also with
+# --normalize, and how its speed compares), and the resident memory of one menu session after 100 and
+# after 1,000 conversions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -55,15 +56,16 @@ done
 rm "$tmp/pages.txt" "$tmp/nomarks.1250"
 
 echo "machine: $(nproc) cores"
-# measure NAME FILE: the best of five runs for the speed (this shared machine has slow moments), the
-# largest peak for the memory.
+# measure NAME FILE [OPTION...]: the best of five runs for the speed (this shared machine has slow
+# moments), the largest peak for the memory.
 measure() {
     local name=$1 file=$2 bytes best=0 peak=0
+    shift 2
     bytes=$(stat -c %s "$file")
     for _ in 1 2 3 4 5; do
         local start end ns kb
         start=$(date +%s%N)
-        (cd "$tmp/work" && PATH="$tmp/nothing" /usr/bin/time -f %M -o "$tmp/time" "$tmp/bin/mowa" "$file" >/dev/null) ||
+        (cd "$tmp/work" && PATH="$tmp/nothing" /usr/bin/time -f %M -o "$tmp/time" "$tmp/bin/mowa" "$@" "$file" >/dev/null) ||
             { echo "end_to_end: mowa failed on $name" >&2; exit 1; }
         end=$(date +%s%N)
         ns=$((end - start))
@@ -78,6 +80,9 @@ measure() {
     echo "$name $((best / (bytes / 1000000)))" >> "$tmp/per-mb"
 }
 measure "corpus" "$tmp/corpus.txt"
+measure "corpus --normalize" "$tmp/corpus.txt" --normalize
+awk '$1 == "corpus" { if ($2 == "--normalize") normalized = $3; else plain = $2 }
+     END { printf "corpus with --normalize: %.0f%% of the speed without it\n", 100 * plain / normalized }' "$tmp/per-mb"
 for mb in 10 50; do measure "one sentence $mb MB" "$tmp/sentence$mb.txt"; done
 for mb in 10 50; do measure "one word $mb MB" "$tmp/word$mb.txt"; done
 measure "short, then 50 MB one" "$tmp/mixed50.txt"

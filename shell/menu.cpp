@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "normalize/normalize.h"
 #include "shell/text_readers.h"
 #include "text/large_memory.h"
 
@@ -68,11 +69,12 @@ int convertFile(const std::string& path, const Options& options, Console& consol
     ByteBuffer text;
     try {
         text = std::move(*list).takeString();
+        list.reset();
+        if (options.normalize) text = normalizeText(text.view());  // the file's own bytes are let go at once
     } catch (const std::bad_alloc&) {
         errors.writeLine("mowa: not enough memory to convert " + source);
         return 1;
     }
-    list.reset();
     return convert(text.view(), source, options, console, errors, output) ? 0 : 1;
 }
 
@@ -89,15 +91,18 @@ int runMenu(ConsoleInput& input, const Options& options, Console& console, Conso
         console.writeLine(pathPrompt);
         console.writeLine(endPrompt);
         std::string text;
+        ByteBuffer normalized;
         try {
             CharList converted = convertConsoleText(readConsoleText(input), true);
             text = converted.toString().value_or(std::string{});
+            if (options.normalize) normalized = normalizeText(text);
         } catch (const std::bad_alloc&) {
             errors.writeLine("mowa: not enough memory to convert the typed text");
             allDone = false;
             continue;
         }
-        allDone = convert(text, "the typed text", options, console, errors, output) && allDone;
+        const std::string_view converted = options.normalize ? normalized.view() : std::string_view(text);
+        allDone = convert(converted, "the typed text", options, console, errors, output) && allDone;
     }
     console.flush();
     return allDone ? 0 : 1;

@@ -1,0 +1,85 @@
+// mowa -n / --normalize run as a user runs it: a text with numbers, dates and abbreviations gives exactly
+// the phonemes of the same text written out in words by hand, in the file mode and at the menu.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process_support.h"
+
+namespace mowa::testing {
+namespace {
+
+// Every rule at least once, and sentences whose ends the normalisation keeps or adds. Text typed at
+// the console is read as code page 852, which has no °, § or €: those are in the file's text only.
+const std::string typedText =
+    "Mam 25 lat, np. w 2026 r. kupiłem dom za 1 500 000 zł.\n"
+    "Spotkanie 16.12.2026 r. o 7:05, potem 15 maja o 21:30!\n"
+    "Dr Nowak, ul. Długa 5, tel. 22 100 (m.in. w sobotę).\n"
+    "Cena wzrosła o 12% itd. Koniec? Wersja 2.5 jest nowsza niż 1.9, a MP3 i 007 to nie liczby.\n"
+    "Czy 3,05 kg to 0,5 l? Bitwa pod Grunwaldem była w 1410 r.";
+const std::string text = typedText +
+                         "\nTemperatura spadła do -3,5 °C, a wiatr wiał 60 km/h.\n"
+                         "Potem 2 + 2 = 4 & § 5 kosztuje 5 €.\n";
+
+const std::string typedWrittenOut =
+    "Mam dwadzieścia pięć lat, na przykład w dwa tysiące dwudziestym szóstym roku kupiłem dom za milion "
+    "pięćset tysięcy złotych.\n"
+    "Spotkanie szesnastego grudnia dwa tysiące dwudziestego szóstego roku o siódma zero pięć, potem "
+    "piętnastego maja o dwudziesta pierwsza trzydzieści!\n"
+    "doktor Nowak, ulica Długa pięć, telefon dwadzieścia dwa tysiące sto (między innymi w sobotę).\n"
+    "Cena wzrosła o dwanaście procent i tak dalej. Koniec? Wersja dwa kropka pięć jest nowsza niż jeden "
+    "kropka dziewięć, a MP trzy i zero zero siedem to nie liczby.\n"
+    "Czy trzy przecinek zero pięć kilograma to zero przecinek pięć litra? Bitwa pod Grunwaldem była w "
+    "tysiąc czterysta dziesiątym roku";
+const std::string writtenOut = typedWrittenOut +
+                               ".\nTemperatura spadła do minus trzy przecinek pięć stopnia Celsjusza, a "
+                               "wiatr wiał sześćdziesiąt kilometrów na godzinę.\n"
+                               "Potem dwa plus dwa równa się cztery i paragraf pięć kosztuje pięć euro.\n";
+
+class Normalize : public ::testing::Test, protected IsolatedMowa {
+protected:
+    Normalize() : IsolatedMowa(MOWA_PATH) {}
+    Finished mowaWith(std::vector<std::string> arguments, const std::string& input = "") {
+        arguments.insert(arguments.begin(), mowa());
+        return run({arguments, input, work(), {{"PATH", root / "standins:/usr/bin:/bin"}}});
+    }
+};
+
+TEST_F(Normalize, FileGivesThePhonemesOfTheTextWrittenOutByHand) {
+    writeFile(work("text.txt"), text);
+    writeFile(work("written-out.txt"), writtenOut);
+    const Finished byHand = mowaWith({"written-out.txt"});
+    ASSERT_EQ(byHand.status, 0);
+    const std::string expected = readFile(work("mowa.pho"));
+    ASSERT_TRUE(byHand.out.ends_with(expected));
+
+    for (const char* option : {"--normalize", "-n"}) {
+        const Finished normalized = mowaWith({option, "text.txt"});
+        EXPECT_EQ(normalized.status, 0) << option;
+        EXPECT_EQ(normalized.err, "") << option;
+        EXPECT_EQ(normalized.out, byHand.out) << option;
+        EXPECT_EQ(readFile(work("mowa.pho")), expected) << option;
+    }
+    // Without the option the digits are silent and the abbreviations' dots cut sentences.
+    EXPECT_NE(mowaWith({"text.txt"}).out, byHand.out);
+}
+
+TEST_F(Normalize, EveryMenuConversionIsNormalised) {
+    // The text ends in "r." and then the end of the text: the sentence the dot ends is spoken.
+    const Finished byHand = mowaWith({}, "a\n" + typedWrittenOut + ".\n");
+    const Finished normalized = mowaWith({"-n"}, "a\n" + typedText + "\n");
+    EXPECT_EQ(normalized.status, 0);
+    EXPECT_EQ(normalized.err, "");
+    EXPECT_EQ(normalized.out, byHand.out);
+    EXPECT_GT(normalized.out.size(), 1000u) << normalized.out;
+}
+
+TEST_F(Normalize, HelpNamesTheOption) {
+    const Finished help = mowaWith({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("-n, --normalize"), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace mowa::testing
