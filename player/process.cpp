@@ -20,14 +20,15 @@ SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio&
     if (stdio.out >= 0) posix_spawn_file_actions_adddup2(&actions, stdio.out, STDOUT_FILENO);
     if (stdio.err >= 0) posix_spawn_file_actions_adddup2(&actions, stdio.err, STDERR_FILENO);
 
-    // We ignore SIGPIPE and may have been started with SIGCHLD ignored; ignored signals survive exec,
-    // so the child is handed the defaults back.
+    // We ignore SIGPIPE and SIGXFSZ and may have been started with SIGCHLD ignored; ignored signals
+    // survive exec, so the child is handed the defaults back.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t noneBlocked;
     sigemptyset(&noneBlocked);
