@@ -131,7 +131,7 @@ public:
             ChildStdio stdio;
             stdio.in = job.text;
             stdio.out = writing.get();
-            started = spawnProgram({"mbrola", "-v", job.volume, job.voice.string(), "-", "-"}, stdio);
+            started = spawnProgram({"mbrola", "-v", job.volume, job.voice.string(), "-", "-"}, stdio, true);
             if (started.error == 0) stopping::setChild(stopping::Child::synthesiser, started.pid);
         }
         if (started.error != 0) {
@@ -177,7 +177,7 @@ public:
     // Ends mbrola now, if it still runs.
     void abandon() {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         finish();
     }
 
@@ -225,7 +225,7 @@ Outcome playThrough(const Job& job, Synthesis& synthesis, const AudioPlayer& pla
         stopping::Blocked blocked;
         if (stopping::requested()) return Outcome::stopped;
         started = spawnProgram(commandFor(player, job.rate),
-                               ChildStdio{reading.get(), devNull.get(), devNull.get()});
+                               ChildStdio{reading.get(), devNull.get(), devNull.get()}, true);
         if (started.error == 0) stopping::setChild(stopping::Child::audioPlayer, started.pid);
     }
     reading.reset();
@@ -262,10 +262,10 @@ Outcome playThrough(const Job& job, Synthesis& synthesis, const AudioPlayer& pla
     return Outcome::done;
 }
 
-// Writes the samples of `synthesis` to the WAV file `target`: made beside it under a temporary name and
-// put in place only when every sample is in it.
+// Writes the speech to the WAV file `target`: made beside it under a temporary name and put in place
+// only when every sample is in it. A sound longer than a WAV file can hold is refused before mbrola is
+// started; `synthesis` is started here unless it runs with none of its samples taken.
 Outcome writeSoundFile(const Job& job, Synthesis& synthesis, const fs::path& target) {
-    // A sound longer than a WAV file can hold is refused before anything is written.
     int error = 0;
     std::optional<double> milliseconds = phonemeMilliseconds(job.text, error);
     if (!milliseconds) {
@@ -277,6 +277,9 @@ Outcome writeSoundFile(const Job& job, Synthesis& synthesis, const fs::path& tar
                 << ", longer than the " << describeLength(double(wavDataLimit / 2) * 1000.0 / job.rate)
                 << " a WAV file can hold at " << job.rate << " Hz; no sound file written\n";
         return Outcome::failed;
+    }
+    if ((!synthesis.running() || synthesis.consumed()) && !synthesis.start(job)) {
+        return stopping::requested() ? Outcome::stopped : Outcome::failed;
     }
 
     SoundFile file;
@@ -344,9 +347,6 @@ Outcome speak(const Job& job, const fs::path& wav) {
         return outcome;
     }
 
-    if (synthesis.consumed() && !synthesis.start(job)) {
-        return stopping::requested() ? Outcome::stopped : Outcome::failed;
-    }
     Outcome outcome = writeSoundFile(job, synthesis, wav);
     if (outcome == Outcome::done) {
         job.err << "phoplayer: no audio player (" << audioPlayerNames << ") could play the sound; it is in "
@@ -371,14 +371,15 @@ int takePhonemeText(const fs::path& phoFile, Fd& text) {
         const std::string_view digits(named);
         auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
         ::unsetenv(phoFdVariable);
-        struct stat status {};
-        const bool usable = error == std::errc() && stop == digits.data() + digits.size() &&
-                            fd > STDERR_FILENO && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                            (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY;
-        if (usable) {
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-            text.reset(fd);
-            return 0;
+        if (error == std::errc() && stop == digits.data() + digits.size() && fd > STDERR_FILENO &&
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) {
+            // Handed to this program alone: whatever it is, the programs started here do not get it.
+            struct stat status {};
+            if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY) {
+                text.reset(fd);
+                return 0;
+            }
         }
     }
     text.reset(::open(phoFile.c_str(), O_RDONLY | O_CLOEXEC));
@@ -437,7 +438,6 @@ int writePhonemeFileAsWav(const PlayerArgs& args, const char* voiceDir, std::ost
     stopping::holdWork();
     Job job{text.get(), voice, args.volume, rate, args.phoFile, err};
     Synthesis synthesis;
-    if (!synthesis.start(job)) return statusOf(stopping::requested() ? Outcome::stopped : Outcome::failed);
     return statusOf(writeSoundFile(job, synthesis, fs::path(args.wavFile)));
 }
 

@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace mowa::player {
 
-SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio) {
+SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio, bool ownGroup) {
     if (argv.empty()) return {-1, EINVAL};
 
     posix_spawn_file_actions_t actions;
@@ -33,7 +33,12 @@ SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio&
     sigset_t noneBlocked;
     sigemptyset(&noneBlocked);
     posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);

@@ -28,8 +28,9 @@ struct ChildExit {
 };
 
 // Starts `argv[0]` with the arguments `argv` and no shell; a name without '/' is looked up on PATH.
-// The child gets default SIGPIPE and SIGCHLD handling and an empty signal mask, whatever ours are.
-SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio);
+// The child gets default SIGPIPE and SIGCHLD handling and an empty signal mask, whatever ours are. With
+// `ownGroup` it leads a process group of its own, so it can be ended with whatever it starts itself.
+SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio, bool ownGroup = false);
 
 // Waits for the child `pid` to end.
 ChildExit waitForChild(pid_t pid);

@@ -26,7 +26,7 @@ void onStopSignal(int signal) {
     }
     for (const std::atomic<pid_t>& child : children) {
         const pid_t pid = child.load();
-        if (pid > 0) ::kill(pid, SIGKILL);
+        if (pid > 0) ::kill(-pid, SIGKILL);  // each child leads a process group of its own
     }
 }
 

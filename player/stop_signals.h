@@ -20,7 +20,8 @@ void holdWork();
 // The stop signal received so far, or 0.
 int requested();
 
-// Registers a started child for the handler to kill (-1: none any more).
+// Registers a started child, the leader of its own process group, for the handler to kill with its
+// group (-1: none any more).
 void setChild(Child child, pid_t pid);
 
 // Keeps the stop signals blocked for its life, so that checking for a stop, starting a child and
