@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-          mbrola mbrola-pl1 alsa-utils time groff-base manpages-pl "$@")
+          mbrola mbrola-pl1 alsa-utils time groff-base manpages-pl
+          pulseaudio pulseaudio-utils util-linux "$@")
 
 missing=()
 for p in "${packages[@]}"; do
