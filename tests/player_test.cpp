@@ -694,10 +694,7 @@ protected:
     }
     void TearDown() override {
         // No player of these tests outlives them.
-        for (const fs::path& folder : {dir(), dir() / "other"}) {
-            const std::string lock = lockPathFor(folder / "mowa.pho").string();
-            runStop(lock.substr(0, lock.size() - 5) + ".pho");
-        }
+        for (const fs::path& folder : {dir(), dir() / "other"}) runStop((folder / "mowa.pho").string());
     }
 
     fs::path dir() const { return scratch_.path(); }
