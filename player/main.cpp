@@ -10,6 +10,7 @@
 
 #include "player/args.h"
 #include "player/player.h"
+#include "player/process.h"
 #include "player/stop_signals.h"
 
 namespace {
@@ -71,11 +72,13 @@ int main(int argc, char** argv) {
         case mowa::player::Mode::stop:
             return mowa::player::stopPlayersOf(parsed.args, std::cerr);
         case mowa::player::Mode::writeWav:
+            mowa::player::adoptOrphans();
             mowa::player::stopping::install();
             return mowa::player::writePhonemeFileAsWav(parsed.args, voiceDir, std::cerr);
         case mowa::player::Mode::speak:
             break;
     }
+    mowa::player::adoptOrphans();
     mowa::player::stopping::install();
     return mowa::player::playPhonemeFile(parsed.args, voiceDir, std::cerr);
 }

@@ -168,7 +168,7 @@ public:
     // Waits for mbrola to end and tells how it did.
     ChildExit finish() {
         samples_.reset();
-        ChildExit exit = waitForChild(pid_);
+        ChildExit exit = waitForGroup(pid_);
         stopping::setChild(stopping::Child::synthesiser, -1);
         pid_ = -1;
         return exit;
@@ -250,7 +250,7 @@ Outcome playThrough(const Job& job, Synthesis& synthesis, const AudioPlayer& pla
     if (playerLeft || stopping::requested()) synthesis.abandon();
     std::optional<ChildExit> synthesised;
     if (synthesis.running()) synthesised = synthesis.finish();
-    ChildExit played = waitForChild(started.pid);
+    ChildExit played = waitForGroup(started.pid);
     stopping::setChild(stopping::Child::audioPlayer, -1);
 
     if (stopping::requested()) return Outcome::stopped;

@@ -1,6 +1,7 @@
 #include "player/process.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,24 @@ ChildExit waitForChild(pid_t pid) {
         exit.signal = WTERMSIG(status);
     }
     return exit;
+}
+
+ChildExit waitForGroup(pid_t leader) {
+    // The leader's end is seen without collecting it, so its id still names the group while the rest of
+    // the group is killed; no other process can have taken it over.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(leader), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    ::kill(-leader, SIGKILL);
+    ChildExit exit = waitForChild(leader);
+    // Members already gone, or adopted by someone else, end the wait with ECHILD.
+    while (::waitpid(-leader, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return exit;
+}
+
+void adoptOrphans() {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 std::string describeExit(const ChildExit& exit) {
