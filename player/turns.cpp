@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -141,8 +142,31 @@ bool waitForAll(int lockFd, std::vector<Target>& targets, int ms) {
     }
 }
 
+// Kills the process groups the player's children lead (its mbrola and audio player). Used only on a
+// player that did not end when asked: killed alone, its children would play on what they hold.
+void killChildrenOf(const QueuedPlayer& player) {
+    const std::string path =
+        "/proc/" + std::to_string(player.pid) + "/task/" + std::to_string(player.pid) + "/children";
+    Fd list(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!list.valid()) return;
+    char text[4096];
+    ssize_t n = ::read(list.get(), text, sizeof text - 1);
+    if (n <= 0) return;
+    text[n] = '\0';
+    for (char* at = text; *at != '\0';) {
+        char* end = nullptr;
+        const long child = std::strtol(at, &end, 10);
+        if (end == at) break;
+        if (child > 0 && ::kill(-static_cast<pid_t>(child), SIGKILL) < 0)
+            ::kill(static_cast<pid_t>(child), SIGKILL);
+        at = end;
+    }
+}
+
 void signalTarget(int lockFd, Target& target, int signal) {
     if (target.gone) return;
+    // The children are looked up while the player still holds them, so their ids are still theirs.
+    if (signal == SIGKILL && stillQueued(lockFd, target.player)) killChildrenOf(target.player);
     if (target.pidfd.valid()) {
         if (pidfdSignal(target.pidfd.get(), signal) < 0 && errno == ESRCH) target.gone = true;
         return;

@@ -47,6 +47,20 @@ namespace {
 const fs::path realMbrola = "/usr/bin/mbrola";
 const fs::path realPl1 = "/usr/share/mbrola/pl1/pl1";
 
+// ThreadSanitizer holds a signal's handler back until the program next calls a function it watches, so
+// a player built with it may not answer a stop signal while it waits in the system.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool signalsHeldBack = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool signalsHeldBack = true;
+#else
+constexpr bool signalsHeldBack = false;
+#endif
+#else
+constexpr bool signalsHeldBack = false;
+#endif
+
 // "Ala ma kota." as mowa writes it: phoneme and pause lines, the last "_ 50" without a line end.
 constexpr std::string_view alaMaKota =
     "a 70 0 218 \nl 60 0 216 \na 70 0 214 \n_ 50\nm 60 0 212 \na 70 0 210 \n_ 50\n"
@@ -1263,6 +1277,7 @@ std::string endless(const fs::path& pids, const std::string& loop) {
 }
 
 TEST_F(PlayerRun, StopEndsEveryPlayerOfTheFileWithItsChildrenAndLeavesOtherFolders) {
+    if (signalsHeldBack) GTEST_SKIP() << "stop signals wait for ThreadSanitizer";
     const fs::path pids = dir() / "pids";
     const fs::path received = dir() / "received";
     // mbrola makes sound without end, slowly; the audio player takes it slowly.
@@ -1322,6 +1337,7 @@ TEST_F(PlayerRun, StopEndsEveryPlayerOfTheFileWithItsChildrenAndLeavesOtherFolde
 }
 
 TEST_F(PlayerRun, StopSignalsEndAPlayerWithItsChildrenAndItsHalfMadeSoundFile) {
+    if (signalsHeldBack) GTEST_SKIP() << "stop signals wait for ThreadSanitizer";
     const fs::path pids = dir() / "pids";
     addStandIn("mbrola", endless(pids, "head -c 8000 /dev/zero; sleep 0.02"));
     addStandIn("aplay", endless(pids, "head -c 4000 > /dev/null; sleep 0.02"));
@@ -1426,6 +1442,37 @@ TEST_F(PlayerRun, SpeechLongerThanAWavFileHoldsIsRefusedBeforeSynthesis) {
                            "22050 Hz; no sound file written\n");
     EXPECT_FALSE(fs::exists(dir() / "mbrola.args")) << "mbrola was started";
     EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"}));
+}
+
+TEST(StopPlayers, KillsAPlayerThatDoesNotEndWhenAskedTogetherWithItsChildren) {
+    TempDir dir;
+    const fs::path lockFile = dir.path() / "mowa.lock";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    // A player that ignores SIGTERM, holds its place in the queue and has a child in a group of its own.
+    const pid_t player = ::fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        std::signal(SIGTERM, SIG_IGN);
+        Turn turn;
+        if (turn.join(lockFile) != 0) std::_Exit(1);
+        SpawnResult child = spawnProgram({"sleep", "30"}, {}, true);
+        if (::write(report[1], &child.pid, sizeof child.pid) != sizeof child.pid) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    ::close(report[1]);
+    pid_t child = -1;
+    ASSERT_EQ(::read(report[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    ::close(report[0]);
+    ASSERT_EQ(queueOf(lockFile).size(), 1u);
+
+    std::ostringstream err;
+    EXPECT_EQ(stopPlayers(lockFile, err, 200), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    ChildExit ended = waitForChild(player);
+    EXPECT_EQ(ended.signal, SIGKILL) << describeExit(ended);
+    EXPECT_TRUE(waitUntil([&] { return processGroupGone(child); }, 5)) << "its child plays on";
+    EXPECT_TRUE(queueOf(lockFile).empty());
 }
 
 // ---------------------------------------------------------------------------------------------------------
