@@ -7,15 +7,31 @@
 namespace mowa::player {
 
 // The one line that tells how to call the player.
-inline constexpr std::string_view usageLine = "usage: phoplayer database=NAME vol=X FILE.pho";
+inline constexpr std::string_view usageLine =
+    "usage: phoplayer [--wav OUT.wav] database=NAME vol=X FILE.pho | phoplayer --stop [FILE.pho]";
 
-// What one player run is asked to do: speak `phoFile` with the voice `database` at volume ratio `volume`.
-// `volume` keeps the text as given (already checked to be a positive finite number), so it reaches the
-// synthesiser unchanged.
+// The volume ratios accepted: below the lowest a voice is all but silent, above the highest the Polish
+// voice saturates on a share of its samples that is heard as distortion (and mbrola warns of every one).
+inline constexpr double lowestVolume = 0.01;
+inline constexpr double highestVolume = 3.0;
+
+// The phoneme file `phoplayer --stop` stops when given none.
+inline constexpr std::string_view defaultPhoFile = "mowa.pho";
+
+enum class Mode {
+    speak,     // synthesise the phoneme file and play it, in turn with the other players of that file
+    writeWav,  // synthesise the phoneme file into the WAV file `wavFile`, playing nothing
+    stop,      // stop every player of the phoneme file
+};
+
+// What one player run is asked to do. `volume` keeps the text as given (already checked to be a number
+// in the accepted range), so it reaches the synthesiser unchanged.
 struct PlayerArgs {
+    Mode mode = Mode::speak;
     std::string database;
     std::string volume;
     std::string phoFile;
+    std::string wavFile;  // the output of writeWav
 };
 
 enum class ParseOutcome { run, help, usageError };
@@ -27,7 +43,8 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program name: `database=NAME`, `vol=X` and the phoneme file, each exactly
-// once and in any order, or `--help` alone or anywhere.
+// once and in any order, with `--wav FILE` (or `-w FILE`) once among them; or `--stop` with at most a
+// phoneme file; or `--help` alone or anywhere.
 ParseResult parsePlayerArgs(std::span<const std::string_view> args);
 
 }  // namespace mowa::player

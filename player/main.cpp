@@ -10,6 +10,8 @@
 
 #include "player/args.h"
 #include "player/player.h"
+#include "player/process.h"
+#include "player/stop_signals.h"
 
 namespace {
 // Opens /dev/null on any of the three standard descriptors that came closed, so no file opened later
@@ -19,30 +21,64 @@ void openMissingStandardStreams() {
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
     }
 }
+
+constexpr std::string_view helpText =
+    "\n"
+    "phoplayer database=NAME vol=X FILE.pho\n"
+    "  Speaks the phoneme file with mbrola and the voice NAME at volume ratio X (from 0.01 to 3).\n"
+    "  The sound goes to the first audio player that can play it (aplay, paplay, pw-play, play) while\n"
+    "  mbrola makes it; no sound file is written. When none can, the sound is written to the WAV file\n"
+    "  beside the phoneme file (FILE.wav) and one line says where it is. Players of the same phoneme file\n"
+    "  speak one after another, in the order they were started; FILE.lock beside it keeps their turns.\n"
+    "  With MOWA_PHO_FD=N in the environment and descriptor N open on the phoneme text, that text is\n"
+    "  spoken instead of opening FILE.pho, which then only names the folder and the files beside it.\n"
+    "phoplayer --wav OUT.wav database=NAME vol=X FILE.pho   (or -w OUT.wav)\n"
+    "  Writes the speech to OUT.wav (16-bit mono at the voice's rate) and plays nothing; does not wait\n"
+    "  for the players of the phoneme file. OUT.wav appears only when whole.\n"
+    "phoplayer --stop [FILE.pho]\n"
+    "  Stops every player of the phoneme file (mowa.pho when none is given) in its folder, speaking or\n"
+    "  waiting for its turn, and waits until they are gone. Exits 0 also when none was playing.\n"
+    "phoplayer --help\n"
+    "  Shows this text.\n"
+    "\n"
+    "MBROLA_VOICE_DIR names a folder searched for voices before the standard ones. SIGTERM, SIGINT or\n"
+    "SIGHUP ends a player with its mbrola and audio player, leaving no temporary file.\n"
+    "Exit status: 0 done; 1 failed (one line on standard error says why); 2 bad arguments.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
     // mowa may start us with SIGCHLD ignored, under which waitpid cannot see how mbrola or the audio
-    // player ended. A synthesiser that quits early must cost a write error, not the player itself.
+    // player ended. A synthesiser that quits early must cost a write error, not the player itself, and
+    // a file size limit must cost a failed write, not the process.
     std::signal(SIGCHLD, SIG_DFL);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     openMissingStandardStreams();
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
     mowa::player::ParseResult parsed = mowa::player::parsePlayerArgs(args);
     switch (parsed.outcome) {
         case mowa::player::ParseOutcome::help:
-            std::cout
-                << mowa::player::usageLine << '\n'
-                << "Synthesises the phoneme file with mbrola and the voice NAME at volume ratio X into\n"
-                   "a WAV file beside it (FILE.wav) and plays it with aplay, paplay, pw-play or play.\n"
-                   "MBROLA_VOICE_DIR names a folder searched for voices before the standard ones.\n";
-            return 0;
+            std::cout << mowa::player::usageLine << '\n' << helpText << std::flush;
+            return std::cout.good() ? 0 : 1;
         case mowa::player::ParseOutcome::usageError:
             std::cerr << "phoplayer: " << parsed.problem << "; " << mowa::player::usageLine << '\n';
             return 2;
         case mowa::player::ParseOutcome::run:
             break;
     }
-    return mowa::player::playPhonemeFile(parsed.args, std::getenv("MBROLA_VOICE_DIR"), std::cerr);
+    const char* voiceDir = std::getenv("MBROLA_VOICE_DIR");
+    switch (parsed.args.mode) {
+        case mowa::player::Mode::stop:
+            return mowa::player::stopPlayersOf(parsed.args, std::cerr);
+        case mowa::player::Mode::writeWav:
+            mowa::player::adoptOrphans();
+            mowa::player::stopping::install();
+            return mowa::player::writePhonemeFileAsWav(parsed.args, voiceDir, std::cerr);
+        case mowa::player::Mode::speak:
+            break;
+    }
+    mowa::player::adoptOrphans();
+    mowa::player::stopping::install();
+    return mowa::player::playPhonemeFile(parsed.args, voiceDir, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "player/process.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ extern char** environ;
 
 namespace mowa::player {
 
-SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio) {
+SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio, bool ownGroup) {
     if (argv.empty()) return {-1, EINVAL};
 
     posix_spawn_file_actions_t actions;
@@ -20,19 +21,25 @@ SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio&
     if (stdio.out >= 0) posix_spawn_file_actions_adddup2(&actions, stdio.out, STDOUT_FILENO);
     if (stdio.err >= 0) posix_spawn_file_actions_adddup2(&actions, stdio.err, STDERR_FILENO);
 
-    // We ignore SIGPIPE and may have been started with SIGCHLD ignored; ignored signals survive exec,
-    // so the child is handed the defaults back.
+    // We ignore SIGPIPE and SIGXFSZ and may have been started with SIGCHLD ignored; ignored signals
+    // survive exec, so the child is handed the defaults back.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t noneBlocked;
     sigemptyset(&noneBlocked);
     posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -60,6 +67,24 @@ ChildExit waitForChild(pid_t pid) {
         exit.signal = WTERMSIG(status);
     }
     return exit;
+}
+
+ChildExit waitForGroup(pid_t leader) {
+    // The leader's end is seen without collecting it, so its id still names the group while the rest of
+    // the group is killed; no other process can have taken it over.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(leader), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    ::kill(-leader, SIGKILL);
+    ChildExit exit = waitForChild(leader);
+    // Members already gone, or adopted by someone else, end the wait with ECHILD.
+    while (::waitpid(-leader, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return exit;
+}
+
+void adoptOrphans() {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 std::string describeExit(const ChildExit& exit) {

@@ -28,11 +28,22 @@ struct ChildExit {
 };
 
 // Starts `argv[0]` with the arguments `argv` and no shell; a name without '/' is looked up on PATH.
-// The child gets default SIGPIPE and SIGCHLD handling and an empty signal mask, whatever ours are.
-SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio);
+// The child gets default SIGPIPE and SIGCHLD handling and an empty signal mask, whatever ours are. With
+// `ownGroup` it leads a process group of its own, so it can be ended with whatever it starts itself.
+SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio,
+                         bool ownGroup = false);
 
 // Waits for the child `pid` to end.
 ChildExit waitForChild(pid_t pid);
+
+// Waits for the child `leader` of a process group of its own to end, then ends whatever it left running
+// in its group and, where this process adopts orphans (see `adoptOrphans`), waits for them too, so no
+// process of the group is left. Tells how the leader ended.
+ChildExit waitForGroup(pid_t leader);
+
+// Makes this process the one that adopts the orphans among its descendants, so that `waitForGroup` can
+// wait for them.
+void adoptOrphans();
 
 // "exit status N" or "killed by signal N".
 std::string describeExit(const ChildExit& exit);

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-          mbrola mbrola-pl1 alsa-utils time groff-base manpages-pl dpkg-dev file "$@")
+          mbrola mbrola-pl1 alsa-utils time groff-base manpages-pl dpkg-dev file
+          pulseaudio pulseaudio-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do

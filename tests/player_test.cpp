@@ -1,29 +1,41 @@
-// Tests of phoplayer: argument parsing and voice lookup in process, and the built player run as mowa
-// runs it, with stand-in audio players (and, where the real synthesiser is not the point, a stand-in
-// mbrola) put first on PATH.
+// Tests of phoplayer: argument parsing, voice lookup, WAV files and phoneme durations in process, and
+// the built player run as mowa runs it, with stand-in audio players (and, where the real synthesiser is
+// not the point, a stand-in mbrola) put first on PATH, and once through a real PulseAudio server.
 #include "player/player.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "player/args.h"
 #include "player/process.h"
+#include "player/turns.h"
 #include "player/voice.h"
+#include "player/wav.h"
 
 extern char** environ;
 
@@ -34,6 +46,20 @@ namespace {
 
 const fs::path realMbrola = "/usr/bin/mbrola";
 const fs::path realPl1 = "/usr/share/mbrola/pl1/pl1";
+
+// ThreadSanitizer holds a signal's handler back until the program next calls a function it watches, so
+// a player built with it may not answer a stop signal while it waits in the system.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool signalsHeldBack = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool signalsHeldBack = true;
+#else
+constexpr bool signalsHeldBack = false;
+#endif
+#else
+constexpr bool signalsHeldBack = false;
+#endif
 
 // "Ala ma kota." as mowa writes it: phoneme and pause lines, the last "_ 50" without a line end.
 constexpr std::string_view alaMaKota =
@@ -124,24 +150,49 @@ std::vector<std::string_view> views(const std::vector<std::string>& args) {
 
 struct AcceptedCase {
     std::vector<std::string> args;
-    std::string database, volume, phoFile;
+    Mode mode;
+    std::string database, volume, phoFile, wavFile;
 };
 
-TEST(PlayerArgs, AcceptsTheThreeFormsInAnyOrder) {
+TEST(PlayerArgs, AcceptsEachModeWithItsArgumentsInAnyOrder) {
     const AcceptedCase cases[] = {
-        {{"database=pl1", "vol=1.5", "mowa.pho"}, "pl1", "1.5", "mowa.pho"},
-        {{"mowa.pho", "vol=2", "database=pl1"}, "pl1", "2", "mowa.pho"},
-        {{"vol=0.25", "/tmp/a b/x.pho", "database=pl_1-X"}, "pl_1-X", "0.25", "/tmp/a b/x.pho"},
-        {{"database=pl1", "vol=1e-1", "dir/a=b.pho"}, "pl1", "1e-1", "dir/a=b.pho"},
+        {{"database=pl1", "vol=1.5", "mowa.pho"}, Mode::speak, "pl1", "1.5", "mowa.pho", ""},
+        {{"mowa.pho", "vol=2", "database=pl1"}, Mode::speak, "pl1", "2", "mowa.pho", ""},
+        {{"vol=0.25", "/tmp/a b/x.pho", "database=pl_1-X"},
+         Mode::speak,
+         "pl_1-X",
+         "0.25",
+         "/tmp/a b/x.pho",
+         ""},
+        {{"database=pl1", "vol=1e-1", "dir/a=b.pho"}, Mode::speak, "pl1", "1e-1", "dir/a=b.pho", ""},
+        {{"database=pl1", "vol=0.01", "a.pho"}, Mode::speak, "pl1", "0.01", "a.pho", ""},
+        {{"database=pl1", "vol=3", "a.pho"}, Mode::speak, "pl1", "3", "a.pho", ""},
+        {{"--wav", "out.wav", "database=pl1", "vol=1.5", "mowa.pho"},
+         Mode::writeWav,
+         "pl1",
+         "1.5",
+         "mowa.pho",
+         "out.wav"},
+        {{"database=pl1", "mowa.pho", "-w", "d/o.wav", "vol=1"},
+         Mode::writeWav,
+         "pl1",
+         "1",
+         "mowa.pho",
+         "d/o.wav"},
+        {{"--stop"}, Mode::stop, "", "", "mowa.pho", ""},
+        {{"--stop", "talk/x.pho"}, Mode::stop, "", "", "talk/x.pho", ""},
+        {{"x.pho", "--stop"}, Mode::stop, "", "", "x.pho", ""},
     };
     for (const AcceptedCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         std::vector<std::string_view> args = views(c.args);
         ParseResult result = parsePlayerArgs(args);
         ASSERT_EQ(result.outcome, ParseOutcome::run) << result.problem;
+        EXPECT_EQ(result.args.mode, c.mode);
         EXPECT_EQ(result.args.database, c.database);
         EXPECT_EQ(result.args.volume, c.volume);
         EXPECT_EQ(result.args.phoFile, c.phoFile);
+        EXPECT_EQ(result.args.wavFile, c.wavFile);
     }
 }
 
@@ -167,6 +218,11 @@ TEST(PlayerArgs, RefusesMissingRepeatedAndBadArguments) {
         {{"database=pl1", "vol= 1", "mowa.pho"}, "bad volume"},
         {{"database=pl1", "vol=inf", "mowa.pho"}, "bad volume"},
         {{"database=pl1", "vol=nan", "mowa.pho"}, "bad volume"},
+        // mbrola refuses the first, saturates every sample on the second; the message gives the range.
+        {{"database=pl1", "vol=1e-300", "mowa.pho"}, "bad volume '1e-300' (a number from 0.01 to 3)"},
+        {{"database=pl1", "vol=1e308", "mowa.pho"}, "bad volume '1e308' (a number from 0.01 to 3)"},
+        {{"database=pl1", "vol=0.0099", "mowa.pho"}, "from 0.01 to 3"},
+        {{"database=pl1", "vol=3.01", "mowa.pho"}, "from 0.01 to 3"},
         {{"database=", "vol=1.5", "mowa.pho"}, "bad voice name"},
         {{"database=../pl1", "vol=1.5", "mowa.pho"}, "bad voice name"},
         {{"database=pl1/pl1", "vol=1.5", "mowa.pho"}, "bad voice name"},
@@ -176,6 +232,14 @@ TEST(PlayerArgs, RefusesMissingRepeatedAndBadArguments) {
         {{"database=pl1", "vol=1.5", "-v", "mowa.pho"}, "unknown option '-v'"},
         {{"database=pl1", "vol=1.5", "-"}, "unknown option '-'"},
         {{"database=pl1", "vol=1.5", ""}, "empty phoneme file name"},
+        {{"database=pl1", "vol=1.5", "mowa.pho", "--wav"}, "--wav needs the name of the WAV file"},
+        {{"-w", "", "database=pl1", "vol=1.5", "mowa.pho"}, "-w needs the name of the WAV file"},
+        {{"-w", "a.wav", "--wav", "b.wav", "database=pl1", "vol=1.5", "mowa.pho"},
+         "--wav given more than once"},
+        {{"--stop", "database=pl1"}, "--stop takes no voice or volume"},
+        {{"--stop", "a.pho", "b.pho"}, "more than one phoneme file"},
+        {{"--stop", "--stop"}, "--stop given more than once"},
+        {{"--stop", "-x"}, "unknown option '-x'"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -284,6 +348,161 @@ TEST(VoiceLookup, OwnFolderComesBeforeTheInstalledVoice) {
     EXPECT_EQ(findVoice("pl1", voices.path().c_str()), voices.path() / "pl1");
 }
 
+std::uint32_t little(const std::string& bytes, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The first bytes of a voice database: magic, version, diphone count, pitch mark count (the long form
+// after 16 zero bits, or the old 16-bit one), sound data size, sampling rate, period, coding.
+std::string voiceHeader(int rate, bool oldForm = false) {
+    auto little = [](std::uint32_t value, int width) {
+        std::string bytes;
+        for (int i = 0; i < width; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    std::string header = "MBROLA2.069" + little(1444, 2);
+    header += oldForm ? little(24460, 2) : little(0, 2) + little(24460, 4);
+    header += little(4725120, 4) + little(static_cast<std::uint32_t>(rate), 2) + little(92, 1) + little(1, 1);
+    return header;
+}
+
+TEST(VoiceRate, IsReadFromTheHeaderOfTheVoice) {
+    struct Case {
+        const char* note;
+        std::string header;
+        std::optional<int> rate;
+    };
+    const Case cases[] = {
+        {"a current database", voiceHeader(16000), 16000},
+        {"another rate", voiceHeader(22050), 22050},
+        {"the old 16-bit pitch mark count", voiceHeader(11025, true), 11025},
+        {"cut short before the rate", voiceHeader(16000).substr(0, 23), std::nullopt},
+        {"not a voice", "RIFF....WAVEfmt ...................", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"a rate no voice has", voiceHeader(7), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(sampleRateInHeader(c.header), c.rate);
+    }
+}
+
+TEST(VoiceRate, OfTheInstalledPolishVoiceIsSixteenKilohertz) {
+    if (!fs::is_regular_file(realPl1)) GTEST_SKIP() << "the pl1 voice is not installed";
+    int error = -1;
+    EXPECT_EQ(voiceSampleRate(realPl1, error), 16000);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(voiceSampleRate("/nonexistent/pl1", error), std::nullopt);
+    EXPECT_EQ(error, ENOENT);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// WAV files and the length of a phoneme text
+
+TEST(WavFile, HeaderTellsFormatAndSizes) {
+    using namespace std::string_literals;
+    const std::string expected =
+        "RIFF\x0C\x04\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\x3E\0\0\0\x7D\0\0\x02\0\x10\0data\xE8\x03\0\0"s;
+    auto header = wavHeader(16000, 1000);
+    EXPECT_EQ(std::string(header.begin(), header.end()), expected);
+
+    // The largest sound a WAV file holds: its RIFF size is the largest 32-bit number with whole samples.
+    EXPECT_EQ(wavDataLimit % 2, 0u);
+    EXPECT_LE(wavDataLimit + 36, 0xFFFFFFFFull);
+    EXPECT_GT(wavDataLimit + 36 + 2, 0xFFFFFFFFull);
+    auto largest = wavHeader(16000, static_cast<std::uint32_t>(wavDataLimit));
+    EXPECT_EQ(little(std::string(largest.begin(), largest.end()), 4, 4), wavDataLimit + 36);
+}
+
+TEST(WavFile, LengthOfSpeechInBytesAndWords) {
+    EXPECT_EQ(sampleBytesFor(1000, 16000), 32000u);
+    EXPECT_EQ(sampleBytesFor(0.5, 16000), 16u);
+    EXPECT_EQ(sampleBytesFor(1e300, 16000), std::uint64_t{1} << 63);
+    EXPECT_EQ(describeLength(3723000), "1 h 02 min 03 s");
+    EXPECT_EQ(describeLength(double(wavDataLimit / 2) * 1000.0 / 16000), "37 h 16 min 58 s");
+}
+
+// Runs copyIntoWav on `samples` fed through a pipe into a fresh file; returns the result and the file.
+std::pair<CopyResult, std::string> copyThroughPipe(const std::string& samples, std::uint64_t limit) {
+    TempDir dir;
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    // A feeder still writing when the copy stops meets a closed pipe: EPIPE, not the end of the tests.
+    auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread feeder([&] {
+        std::string_view rest = samples;
+        while (!rest.empty()) {
+            ssize_t n = ::write(ends[1], rest.data(), rest.size());
+            if (n <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::close(ends[1]);
+    });
+    const fs::path path = dir.path() / "out.wav";
+    int out = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    CopyResult result = copyIntoWav(ends[0], out, 16000, limit);
+    ::close(ends[0]);
+    feeder.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    ::close(out);
+    return {result, readFile(path)};
+}
+
+TEST(WavFile, CopiesEverySampleAndThenTheSizes) {
+    std::string samples;
+    for (int i = 0; samples.size() < 3'000'000; ++i) samples += static_cast<char>(i * 7 % 251);
+    auto [result, bytes] = copyThroughPipe(samples, wavDataLimit);
+    EXPECT_EQ(result.end, CopyEnd::whole);
+    EXPECT_EQ(result.dataBytes, samples.size());
+    ASSERT_EQ(bytes.size(), wavHeaderBytes + samples.size());
+    auto header = wavHeader(16000, static_cast<std::uint32_t>(samples.size()));
+    EXPECT_EQ(bytes.substr(0, wavHeaderBytes), std::string(header.begin(), header.end()));
+    EXPECT_TRUE(bytes.substr(wavHeaderBytes) == samples);
+}
+
+TEST(WavFile, SoundPastTheLimitIsNotPassedOffAsWhole) {
+    // The limit lowered to a few blocks stands for the 4 GiB a WAV file can hold.
+    const std::string samples(5 << 20, 'x');
+    auto [result, bytes] = copyThroughPipe(samples, 3 << 20);
+    EXPECT_EQ(result.end, CopyEnd::tooLong);
+    EXPECT_LE(result.dataBytes, std::uint64_t{3} << 20);
+}
+
+TEST(PhonemeText, DurationsAddUpOverLinesOfEveryShape) {
+    struct Case {
+        const char* note;
+        std::string text;
+        double milliseconds;
+    };
+    const Case cases[] = {
+        {"mowa's own lines", std::string(alaMaKota), 850},
+        {"pitch points and tabs", "a\t70 0 218 50 210 100 200\nb 30\n", 100},
+        {"decimal durations and CR LF", "a 12.5 0 100\r\nb 7.5\r\n", 20},
+        {"comments and flushes", "; a 1000\n# 500\na 10\n;\n", 10},
+        {"blank lines and leading spaces", "\n   a 10\n\n b 5", 15},
+        {"a symbol without a duration", "a\nb 10", 10},
+        {"a duration that is not a number", "a x10\nb 10", 10},
+        {"a line longer than any block", "a 10" + std::string(3 << 20, ' ') + "5\nb 1", 11},
+        {"nothing", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempDir dir;
+        writeFile(dir.path() / "t.pho", c.text);
+        int fd = ::open((dir.path() / "t.pho").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::lseek(fd, 5, SEEK_SET);
+        int error = -1;
+        std::optional<double> total = phonemeMilliseconds(fd, error);
+        ASSERT_TRUE(total.has_value()) << std::strerror(error);
+        EXPECT_DOUBLE_EQ(*total, c.milliseconds);
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 5) << "the text is read without moving its position";
+        ::close(fd);
+    }
+}
+
 TEST(BesideFiles, SoundAndLockShareTheStemOfThePhonemeFile) {
     struct Case {
         fs::path pho, wav, lock;
@@ -308,20 +527,53 @@ struct RunResult {
     std::string err;
 };
 
+// How a test starts the built player, beyond its arguments.
+struct Start {
+    int handedText = -1;                   // given as descriptor 3 with MOWA_PHO_FD=3
+    std::vector<std::string> env;          // NAME=VALUE added to the test's environment
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the player
+};
+
 // Starts the built player with `args`, in the current folder and environment, its output going to
 // files in `scratch` named after `tag`.
-pid_t startPlayer(const std::vector<std::string>& args, const fs::path& scratch, const std::string& tag) {
+pid_t startPlayer(const std::vector<std::string>& args, const fs::path& scratch, const std::string& tag,
+                  const Start& how = {}) {
     std::vector<std::string> argv{PHOPLAYER_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> rawArgv;
+    for (std::string& arg : argv) rawArgv.push_back(arg.data());
+    rawArgv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+    envStrings.insert(envStrings.end(), how.env.begin(), how.env.end());
+    if (how.handedText >= 0) envStrings.emplace_back(std::string(phoFdVariable) + "=3");
+    std::vector<char*> rawEnv;
+    for (std::string& e : envStrings) rawEnv.push_back(e.data());
+    rawEnv.push_back(nullptr);
+
     int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out = ::open((scratch / (tag + ".out")).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int err = ::open((scratch / (tag + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    SpawnResult started = spawnProgram(argv, ChildStdio{devNull, out, err});
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, devNull, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    if (how.handedText >= 0) posix_spawn_file_actions_adddup2(&actions, how.handedText, 3);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = how.fileSizeLimit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);  // inherited by the player; the test writes nothing meanwhile
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, rawArgv[0], &actions, nullptr, rawArgv.data(), rawEnv.data());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(devNull);
     ::close(out);
     ::close(err);
-    EXPECT_EQ(started.error, 0);
-    return started.pid;
+    EXPECT_EQ(error, 0);
+    return pid;
 }
 
 RunResult finishPlayer(pid_t pid, const fs::path& scratch, const std::string& tag) {
@@ -332,26 +584,57 @@ RunResult finishPlayer(pid_t pid, const fs::path& scratch, const std::string& ta
     return result;
 }
 
-RunResult runPlayer(const std::vector<std::string>& args, const fs::path& scratch) {
-    return finishPlayer(startPlayer(args, scratch, "player"), scratch, "player");
+RunResult runPlayer(const std::vector<std::string>& args, const fs::path& scratch, const Start& how = {}) {
+    return finishPlayer(startPlayer(args, scratch, "player", how), scratch, "player");
+}
+
+// Waits up to `seconds` for `done` to hold.
+bool waitUntil(const std::function<bool()>& done, double seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The players holding a place in the queue of the lock file at `lock`.
+std::vector<QueuedPlayer> queueOf(const fs::path& lock) {
+    int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::vector<QueuedPlayer> players = queuedPlayers(fd);
+    ::close(fd);  // the test holds no lock of its own, so closing costs nothing
+    return players;
+}
+
+// Whether no process of the group runs any more (one killed a moment ago may still wait, dead, to be
+// reaped by whoever adopted it).
+bool processGroupGone(pid_t group) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::istringstream stat(readFile(entry.path() / "stat"));
+        std::string pid, command, state;
+        pid_t parent = 0, processGroup = 0;
+        // pid (command) state ppid pgrp; the commands of these tests have no spaces in their names
+        if (!(stat >> pid >> command >> state >> parent >> processGroup)) continue;
+        if (processGroup == group && state != "Z") return false;
+    }
+    return true;
 }
 
 // What a finished WAV file holds.
 struct Wav {
     std::uint16_t format = 0, channels = 0, bitsPerSample = 0;
     std::uint32_t sampleRate = 0;
-    std::vector<std::int16_t> samples;
+    std::string data;
 };
 
-std::uint32_t little(const std::string& bytes, std::size_t at, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// Walks the RIFF chunks for "fmt " and "data"; nothing when the file is not a whole WAV.
+// Walks the RIFF chunks for "fmt " and "data"; nothing when the file is not a whole WAV, or its sizes
+// do not match its length.
 std::optional<Wav> parseWav(const std::string& bytes) {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+        little(bytes, 4, 4) != bytes.size() - 8) {
         return std::nullopt;
     }
     Wav wav;
@@ -368,9 +651,7 @@ std::optional<Wav> parseWav(const std::string& bytes) {
             wav.bitsPerSample = little(bytes, body + 14, 2);
             haveFormat = true;
         } else if (id == "data") {
-            for (std::size_t i = 0; i + 1 < size; i += 2) {
-                wav.samples.push_back(static_cast<std::int16_t>(little(bytes, body + i, 2)));
-            }
+            wav.data = bytes.substr(body, size);
             haveData = true;
         }
         at = body + size + (size % 2);
@@ -391,19 +672,43 @@ int totalDurationMs(std::string_view pho) {
     return total;
 }
 
-double meanLoudness(const Wav& wav) {
-    double sum = 0;
-    for (std::int16_t sample : wav.samples) sum += sample < 0 ? -double(sample) : double(sample);
-    return wav.samples.empty() ? 0 : sum / double(wav.samples.size());
+std::vector<std::int16_t> samplesOf(const std::string& raw) {
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
 }
 
+double meanLoudness(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (std::int16_t sample : samples) sum += std::abs(double(sample));
+    return samples.empty() ? 0 : sum / double(samples.size());
+}
+
+// What the real mbrola makes of `pho` with pl1 at `volume`: raw samples, as it writes them to its output.
+std::string mbrolaOwnSound(const fs::path& dir, std::string_view pho, const char* volume) {
+    writeFile(dir / "own.pho", pho);
+    const std::string raw = (dir / "own.raw").string();
+    std::vector<std::string> argv{realMbrola.string(),        "-v", volume, realPl1.string(),
+                                  (dir / "own.pho").string(), raw};
+    SpawnResult started = spawnProgram(argv, {});
+    EXPECT_EQ(started.error, 0);
+    EXPECT_TRUE(waitForChild(started.pid).ok());
+    return readFile(raw);
+}
+
+constexpr const char* audioPlayerNames[] = {"aplay", "paplay", "pw-play", "play"};
+
 // A scratch folder with a bin folder for stand-in programs put first on PATH, and a voice folder
-// holding the fake voice "fake1" (which only a stand-in mbrola accepts).
+// holding the fake voice "fake1" (a voice header at 22050 Hz, which only a stand-in mbrola accepts).
 class PlayerRun : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(bin());
-        writeFile(voices() / "fake1" / "fake1", "not really a voice");
+        writeFile(voices() / "fake1" / "fake1", voiceHeader(22050) + "not really a voice");
+    }
+    void TearDown() override {
+        // No player of these tests outlives them.
+        for (const fs::path& folder : {dir(), dir() / "other"}) runStop((folder / "mowa.pho").string());
     }
 
     fs::path dir() const { return scratch_.path(); }
@@ -411,6 +716,7 @@ protected:
     fs::path voices() const { return dir() / "voices"; }
     fs::path pho() const { return dir() / "mowa.pho"; }
     fs::path wav() const { return dir() / "mowa.wav"; }
+    fs::path lock() const { return dir() / "mowa.lock"; }
 
     // The stand-ins first, then the PATH the tests were started with (where the real mbrola lives).
     std::string pathWithStandIns() const {
@@ -422,26 +728,35 @@ protected:
         writeFile(bin() / name, "#!/bin/sh\n" + body, true);
     }
 
-    // An audio player that plays nothing: it keeps a copy of what it was given and its arguments.
-    void addSilentAplay() {
-        addStandIn("aplay", "printf '%s\\n' \"$@\" > '" + (dir() / "aplay.args").string() +
-                                "'\nfor last; do :; done\ncp \"$last\" '" + (dir() / "played.wav").string() +
-                                "'\n");
+    // An audio player that plays nothing: it keeps its arguments and what it was given.
+    void addRecordingPlayer(const std::string& name = "aplay") {
+        addStandIn(name, "printf '%s\\n' \"$@\" > '" + (dir() / (name + ".args")).string() + "'\ncat > '" +
+                             (dir() / (name + ".received")).string() + "'\n");
+    }
+
+    // An audio player that cannot open an output: it says so and fails, as aplay does without a card.
+    void addFailingPlayer(const std::string& name) {
+        addStandIn(name, "echo " + name + " >> '" + (dir() / "tried").string() + "'\nexit 1\n");
     }
 
     // A synthesiser that records its arguments and input and writes a marker sound.
     void addStandInMbrola() {
         addStandIn("mbrola", "printf '%s\\n' \"$@\" > '" + (dir() / "mbrola.args").string() + "'\ncat > '" +
-                                 (dir() / "mbrola.input").string() +
-                                 "'\nfor last; do :; done\nprintf 'stand-in sound' > \"$last\"\n");
+                                 (dir() / "mbrola.input").string() + "'\nprintf 'stand-in sound'\n");
     }
 
+    // A synthesiser whose sound is its input, so what a player says shows which text it spoke.
+    void addEchoingMbrola() { addStandIn("mbrola", "exec cat\n"); }
+
     // The files left in the scratch folder, apart from the tests' own.
-    std::vector<std::string> leftBeside() const {
+    std::vector<std::string> leftBeside(const fs::path& folder = {}) const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir())) {
+        for (const auto& entry : fs::directory_iterator(folder.empty() ? dir() : folder)) {
             std::string name = entry.path().filename().string();
-            if (name.starts_with("mowa") || name.starts_with(".mowa")) names.push_back(name);
+            if (name.starts_with("mowa") || name.starts_with(".mowa") || name.starts_with("out") ||
+                name.starts_with(".out")) {
+                names.push_back(name);
+            }
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -453,13 +768,28 @@ protected:
         }
     }
 
+    RunResult runStop(const std::string& phoFile) { return runPlayer({"--stop", phoFile}, dir()); }
+
+    // Starts a player and waits until it holds its place in the queue of its file.
+    pid_t startQueued(const std::vector<std::string>& args, const std::string& tag, const fs::path& lockFile,
+                      const Start& how = {}) {
+        pid_t pid = startPlayer(args, dir(), tag, how);
+        EXPECT_TRUE(waitUntil([&] {
+            for (const QueuedPlayer& player : queueOf(lockFile))
+                if (player.pid == pid) return true;
+            return false;
+        })) << tag
+            << " never joined the queue";
+        return pid;
+    }
+
 private:
     TempDir scratch_;
 };
 
-TEST_F(PlayerRun, SynthesisesSixteenKilohertzMonoSpeechOfThePhonemeFilesLength) {
+TEST_F(PlayerRun, StreamsMbrolasOwnSoundToTheAudioPlayerAndWritesNoFile) {
     requireRealSynthesiser();
-    addSilentAplay();
+    addRecordingPlayer();
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     writeFile(pho(), alaMaKota);
 
@@ -467,27 +797,20 @@ TEST_F(PlayerRun, SynthesisesSixteenKilohertzMonoSpeechOfThePhonemeFilesLength) 
     ASSERT_TRUE(run.exit.ok()) << describeExit(run.exit) << "\n" << run.err;
     EXPECT_EQ(run.err, "");
 
-    std::string bytes = readFile(wav());
-    std::optional<Wav> sound = parseWav(bytes);
-    ASSERT_TRUE(sound.has_value()) << "not a whole WAV file: " << bytes.size() << " bytes";
-    EXPECT_EQ(sound->format, 1) << "PCM";
-    EXPECT_EQ(sound->channels, 1);
-    EXPECT_EQ(sound->sampleRate, 16000u);
-    EXPECT_EQ(sound->bitsPerSample, 16);
+    // Raw 16-bit little-endian mono samples at the voice's rate, said on the command line.
+    EXPECT_EQ(lines(readFile(dir() / "aplay.args")),
+              (std::vector<std::string>{"-q", "-t", "raw", "-f", "S16_LE", "-c", "1", "-r", "16000"}));
+    const std::string received = readFile(dir() / "aplay.received");
+    EXPECT_TRUE(received == mbrolaOwnSound(dir(), alaMaKota, "1.5")) << "the audio player got other bytes";
     const double expectedMs = totalDurationMs(alaMaKota);
-    const double lengthMs = double(sound->samples.size()) * 1000.0 / 16000.0;
-    EXPECT_NEAR(lengthMs, expectedMs, expectedMs * 0.05);
-    EXPECT_GT(meanLoudness(*sound), 100.0) << "the sound is silent";
-
-    // The audio player got the finished file, by its absolute name.
-    EXPECT_EQ(lines(readFile(dir() / "aplay.args")), (std::vector<std::string>{"-q", wav().string()}));
-    EXPECT_EQ(readFile(dir() / "played.wav"), bytes);
-    EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho", "mowa.wav"}));
+    EXPECT_NEAR(double(received.size() / 2) * 1000.0 / 16000.0, expectedMs, expectedMs * 0.05);
+    EXPECT_GT(meanLoudness(samplesOf(received)), 100.0) << "the sound is silent";
+    EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho"})) << "no sound file is made";
 }
 
 TEST_F(PlayerRun, VolumeRatioScalesTheSound) {
     requireRealSynthesiser();
-    addSilentAplay();
+    addRecordingPlayer();
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     writeFile(pho(), alaMaKota);
 
@@ -495,17 +818,15 @@ TEST_F(PlayerRun, VolumeRatioScalesTheSound) {
     for (const char* volume : {"vol=1", "vol=0.5"}) {
         RunResult run = runPlayer({"database=pl1", volume, pho().string()}, dir());
         ASSERT_TRUE(run.exit.ok()) << volume << ": " << run.err;
-        std::optional<Wav> sound = parseWav(readFile(wav()));
-        ASSERT_TRUE(sound.has_value()) << volume;
-        loudness.push_back(meanLoudness(*sound));
+        loudness.push_back(meanLoudness(samplesOf(readFile(dir() / "aplay.received"))));
     }
     ASSERT_GT(loudness[0], 0.0);
     EXPECT_NEAR(loudness[1] / loudness[0], 0.5, 0.02);
 }
 
-TEST_F(PlayerRun, HandsThePhonemeTextAndVolumeToMbrolaThroughItsInput) {
+TEST_F(PlayerRun, HandsThePhonemeTextAndVolumeToMbrolaAndTheVoicesRateToThePlayer) {
     addStandInMbrola();
-    addSilentAplay();
+    addRecordingPlayer();
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
     writeFile(pho(), alaMaKota);
@@ -514,31 +835,62 @@ TEST_F(PlayerRun, HandsThePhonemeTextAndVolumeToMbrolaThroughItsInput) {
     ASSERT_TRUE(run.exit.ok()) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(dir() / "mbrola.input"), alaMaKota);
-
-    // mbrola -v 1.5 VOICE - OUTPUT, the output a fresh name beside the sound ending in .wav.
-    std::vector<std::string> args = lines(readFile(dir() / "mbrola.args"));
-    ASSERT_EQ(args.size(), 5u);
-    EXPECT_EQ(args[0], "-v");
-    EXPECT_EQ(args[1], "1.5");
-    EXPECT_EQ(args[2], (voices() / "fake1" / "fake1").string());
-    EXPECT_EQ(args[3], "-");
-    EXPECT_EQ(fs::path(args[4]).parent_path(), dir());
-    EXPECT_EQ(fs::path(args[4]).extension(), ".wav");
-    EXPECT_NE(fs::path(args[4]), wav());
-
-    EXPECT_EQ(readFile(wav()), "stand-in sound");
-    EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho", "mowa.wav"}));
+    // mbrola -v 1.5 VOICE - -: the text on its input, the raw sound on its output.
+    EXPECT_EQ(lines(readFile(dir() / "mbrola.args")),
+              (std::vector<std::string>{"-v", "1.5", (voices() / "fake1" / "fake1").string(), "-", "-"}));
+    EXPECT_EQ(lines(readFile(dir() / "aplay.args")),
+              (std::vector<std::string>{"-q", "-t", "raw", "-f", "S16_LE", "-c", "1", "-r", "22050"}));
+    EXPECT_EQ(readFile(dir() / "aplay.received"), "stand-in sound");
 }
 
-TEST_F(PlayerRun, WithoutAWorkingAudioPlayerTheSoundStaysAndItsPlaceIsTold) {
-    addStandInMbrola();
-    for (const char* player : {"aplay", "paplay", "pw-play", "play"}) {
-        addStandIn(player,
-                   "echo " + std::string(player) + " >> '" + (dir() / "tried").string() + "'\nexit 1\n");
+TEST_F(PlayerRun, AudioPlayersAreTriedInTurnEachHearingTheTextFromItsStart) {
+    requireRealSynthesiser();
+    // Each player is reached when those before it fail; the first of them takes part of the sound first.
+    const std::vector<std::string> expectedArgs[] = {
+        {"-q", "-t", "raw", "-f", "S16_LE", "-c", "1", "-r", "16000"},
+        {"--raw", "--format=s16le", "--channels=1", "--rate=16000"},
+        {"--format", "s16", "--channels", "1", "--rate", "16000", "-"},
+        {"-q", "-t", "raw", "-e", "signed-integer", "-b", "16", "-L", "-c", "1", "-r", "16000", "-"},
+    };
+    std::string longer;
+    for (int i = 0; i < 20; ++i) longer += std::string(alaMaKota) + "\n";
+    const std::string own = mbrolaOwnSound(dir(), longer, "1.5");
+    ASSERT_GT(own.size(), 100'000u);
+    for (int reached = 0; reached < 4; ++reached) {
+        SCOPED_TRACE(audioPlayerNames[reached]);
+        fs::remove_all(bin());
+        fs::create_directories(bin());
+        fs::remove(dir() / "tried");
+        for (int before = 0; before < reached; ++before) {
+            const std::string name = audioPlayerNames[before];
+            // The first takes 40 KB of the sound before it gives up; the others fail at once.
+            addStandIn(name, "echo " + name + " >> '" + (dir() / "tried").string() + "'\n" +
+                                 (before == 0 ? "head -c 40000 > /dev/null\n" : "") + "exit 1\n");
+        }
+        addRecordingPlayer(audioPlayerNames[reached]);
+        ScopedEnv path("PATH", pathWithStandIns().c_str());
+        writeFile(pho(), longer);
+
+        RunResult run = runPlayer({"database=pl1", "vol=1.5", pho().string()}, dir());
+        ASSERT_TRUE(run.exit.ok()) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(lines(readFile(dir() / "tried")),
+                  std::vector<std::string>(audioPlayerNames, audioPlayerNames + reached));
+        EXPECT_EQ(lines(readFile(dir() / (std::string(audioPlayerNames[reached]) + ".args"))),
+                  expectedArgs[reached]);
+        const std::string received = readFile(dir() / (std::string(audioPlayerNames[reached]) + ".received"));
+        EXPECT_EQ(received.size(), own.size());
+        EXPECT_TRUE(received == own) << "the sound did not reach the player whole, from its start";
     }
+}
+
+TEST_F(PlayerRun, WithoutAWorkingAudioPlayerTheSoundGoesBesideAndItsPlaceIsTold) {
+    addStandInMbrola();
+    for (const char* player : audioPlayerNames) addFailingPlayer(player);
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
     writeFile(pho(), alaMaKota);
+    writeFile(wav(), "the sound of an earlier run");
 
     // As mowa starts it: a relative name, in the phoneme file's folder.
     ScopedCwd cwd(dir());
@@ -547,57 +899,160 @@ TEST_F(PlayerRun, WithoutAWorkingAudioPlayerTheSoundStaysAndItsPlaceIsTold) {
     EXPECT_EQ(lines(readFile(dir() / "tried")),
               (std::vector<std::string>{"aplay", "paplay", "pw-play", "play"}));
     ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("no audio player (aplay, paplay, pw-play, play)"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(" " + wav().string() + "\n"), std::string::npos) << run.err;
-    EXPECT_EQ(readFile(wav()), "stand-in sound");
+    std::optional<Wav> sound = parseWav(readFile(wav()));
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(sound->sampleRate, 22050u);
+    EXPECT_EQ(sound->channels, 1);
+    EXPECT_EQ(sound->bitsPerSample, 16);
+    EXPECT_EQ(sound->data, "stand-in sound");
+    EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho", "mowa.wav"}));
+}
+
+TEST_F(PlayerRun, WavOptionWritesTheSpeechAndPlaysNothing) {
+    requireRealSynthesiser();
+    addRecordingPlayer();
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    writeFile(pho(), alaMaKota);
+    fs::create_directories(dir() / "other");
+    const fs::path out = dir() / "other" / "out.wav";
+    writeFile(out, "an older file of that name");
+
+    for (const char* flag : {"--wav", "-w"}) {
+        SCOPED_TRACE(flag);
+        RunResult run = runPlayer({flag, out.string(), "database=pl1", "vol=1.5", pho().string()}, dir());
+        ASSERT_TRUE(run.exit.ok()) << run.err;
+        EXPECT_EQ(run.err, "");
+        std::optional<Wav> sound = parseWav(readFile(out));
+        ASSERT_TRUE(sound.has_value()) << "not a whole WAV file";
+        EXPECT_EQ(sound->format, 1) << "PCM";
+        EXPECT_EQ(sound->channels, 1);
+        EXPECT_EQ(sound->sampleRate, 16000u);
+        EXPECT_EQ(sound->bitsPerSample, 16);
+        EXPECT_TRUE(sound->data == mbrolaOwnSound(dir(), alaMaKota, "1.5"));
+        EXPECT_FALSE(fs::exists(dir() / "aplay.args")) << "nothing is played";
+        EXPECT_EQ(leftBeside(dir() / "other"), (std::vector<std::string>{"out.wav"}));
+        EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"})) << "no turn is taken";
+    }
+}
+
+TEST_F(PlayerRun, WavOptionDoesNotWaitForTheSpeakingPlayers) {
+    addEchoingMbrola();
+    addStandIn("aplay", "exec sleep 30\n");  // a player that speaks for long
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), alaMaKota);
+    const pid_t speaking = startQueued({"database=fake1", "vol=1.5", pho().string()}, "speaking", lock());
+
+    const auto started = std::chrono::steady_clock::now();
+    RunResult run = runPlayer(
+        {"--wav", (dir() / "out.wav").string(), "database=fake1", "vol=1.5", pho().string()}, dir());
+    EXPECT_TRUE(run.exit.ok()) << run.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    std::optional<Wav> sound = parseWav(readFile(dir() / "out.wav"));
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(sound->data, alaMaKota);
+    EXPECT_EQ(runStop(pho().string()).exit.code, 0);
+    EXPECT_FALSE(finishPlayer(speaking, dir(), "speaking").exit.ok());
 }
 
 TEST_F(PlayerRun, MissingVoiceNamesItsPackage) {
-    addSilentAplay();
+    addRecordingPlayer();
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
     writeFile(pho(), alaMaKota);
 
-    RunResult run = runPlayer({"database=zz9", "vol=1.5", pho().string()}, dir());
-    EXPECT_FALSE(run.exit.ok());
-    ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
-    EXPECT_NE(run.err.find("mbrola-zz9"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("non-free"), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(wav()));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"database=zz9", "vol=1.5", pho().string()},
+          std::vector<std::string>{"--wav", (dir() / "out.wav").string(), "database=zz9", "vol=1.5",
+                                   pho().string()}}) {
+        RunResult run = runPlayer(args, dir());
+        EXPECT_FALSE(run.exit.ok());
+        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find("mbrola-zz9"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("non-free"), std::string::npos) << run.err;
+        EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"}));
+    }
 }
 
 TEST_F(PlayerRun, MissingMbrolaNamesItsPackage) {
-    addSilentAplay();
+    addRecordingPlayer();
     ScopedEnv path("PATH", bin().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
     writeFile(pho(), alaMaKota);
 
-    RunResult run = runPlayer({"database=fake1", "vol=1.5", pho().string()}, dir());
-    EXPECT_FALSE(run.exit.ok());
-    ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
-    EXPECT_NE(run.err.find("package mbrola "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("contrib"), std::string::npos) << run.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"database=fake1", "vol=1.5", pho().string()},
+          std::vector<std::string>{"--wav", (dir() / "out.wav").string(), "database=fake1", "vol=1.5",
+                                   pho().string()}}) {
+        RunResult run = runPlayer(args, dir());
+        EXPECT_FALSE(run.exit.ok());
+        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find("package mbrola "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("contrib"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir() / "aplay.args"));
+    }
     EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho"}));
 }
 
-TEST_F(PlayerRun, FailingMbrolaIsReportedWithItsOwnWordsAndLeavesTheOldSound) {
-    addStandIn("mbrola", "cat > /dev/null\necho 'FATAL ERROR : no diphone q-q' >&2\nexit 3\n");
-    addSilentAplay();
-    ScopedEnv path("PATH", pathWithStandIns().c_str());
-    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
-    writeFile(pho(), alaMaKota);
-    writeFile(wav(), "the sound of an earlier run");
+TEST_F(PlayerRun, FailingMbrolaIsReportedWithItsOwnWordsAndLeavesNoSound) {
+    struct Case {
+        const char* note;
+        std::string mbrola;
+        bool playersWork;
+        bool wavOption;
+    };
+    const Case cases[] = {
+        {"fails before any sound", "cat > /dev/null\necho 'FATAL ERROR : no diphone q-q' >&2\nexit 3\n", true,
+         false},
+        {"fails after some sound, into the sound file",
+         "cat > /dev/null\nprintf 'half a sound'\n"
+         "echo 'FATAL ERROR : no diphone q-q' >&2\nexit 3\n",
+         false, false},
+        {"fails after some sound, with --wav",
+         "cat > /dev/null\nprintf 'half a sound'\n"
+         "echo 'FATAL ERROR : no diphone q-q' >&2\nexit 3\n",
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        fs::remove_all(bin());
+        fs::create_directories(bin());
+        fs::remove(dir() / "aplay.args");
+        addStandIn("mbrola", c.mbrola);
+        if (c.playersWork) {
+            addRecordingPlayer();
+        } else {
+            for (const char* player : audioPlayerNames) addFailingPlayer(player);
+        }
+        ScopedEnv path("PATH", pathWithStandIns().c_str());
+        ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+        writeFile(pho(), alaMaKota);
+        writeFile(wav(), "the sound of an earlier run");
+        writeFile(dir() / "out.wav", "an earlier written file");
 
-    RunResult run = runPlayer({"database=fake1", "vol=1.5", pho().string()}, dir());
-    EXPECT_FALSE(run.exit.ok());
-    EXPECT_NE(run.err.find("FATAL ERROR : no diphone q-q\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(dir() / "aplay.args")) << "nothing should be played";
-    EXPECT_EQ(readFile(wav()), "the sound of an earlier run");
-    EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho", "mowa.wav"}));
+        std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+        if (c.wavOption) args.insert(args.begin(), {"--wav", (dir() / "out.wav").string()});
+        RunResult run = runPlayer(args, dir());
+        EXPECT_TRUE(run.exit.exited);
+        EXPECT_FALSE(run.exit.ok());
+        EXPECT_NE(run.err.find("FATAL ERROR : no diphone q-q\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("mbrola could not synthesise " + pho().string() + " (exit status 3)"),
+                  std::string::npos)
+            << run.err;
+        if (c.playersWork && !c.wavOption) {
+            EXPECT_FALSE(fs::exists(dir() / "aplay.args")) << "nothing is played";
+        }
+        EXPECT_EQ(readFile(wav()), "the sound of an earlier run");
+        EXPECT_EQ(readFile(dir() / "out.wav"), "an earlier written file");
+        std::vector<std::string> left = leftBeside();
+        left.erase(std::remove(left.begin(), left.end(), "mowa.lock"), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"mowa.pho", "mowa.wav", "out.wav"}));
+    }
 }
 
 TEST_F(PlayerRun, MbrolaQuittingWithoutReadingItsInputIsAFailure) {
-    // A large phoneme text fills the pipe, so the player's write meets a reader that is gone.
     addStandIn("mbrola", "exit 1\n");
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
@@ -630,7 +1085,10 @@ TEST_F(PlayerRun, UsageErrorsExitTwoAndHelpExitsZero) {
     const Case cases[] = {
         {{}, 2, false},
         {{"database=pl1", "vol=loud", "mowa.pho"}, 2, false},
+        {{"database=pl1", "vol=1e-300", "mowa.pho"}, 2, false},
+        {{"database=pl1", "vol=1e308", "mowa.pho"}, 2, false},
         {{"database=../pl1", "vol=1.5", "mowa.pho"}, 2, false},
+        {{"--stop", "a.pho", "b.pho"}, 2, false},
         {{"--help"}, 0, true},
     };
     for (const Case& c : cases) {
@@ -640,6 +1098,9 @@ TEST_F(PlayerRun, UsageErrorsExitTwoAndHelpExitsZero) {
         EXPECT_EQ(run.exit.code, c.status);
         if (c.usageOnStdout) {
             EXPECT_TRUE(run.out.starts_with(usageLine)) << run.out;
+            for (const char* option :
+                 {"--wav", "-w", "--stop", "MOWA_PHO_FD", "MBROLA_VOICE_DIR", "0.01 to 3"})
+                EXPECT_NE(run.out.find(option), std::string::npos) << option;
             EXPECT_EQ(run.err, "");
         } else {
             ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
@@ -653,7 +1114,7 @@ TEST_F(PlayerRun, WorksWhenStartedWithChildSignalsIgnored) {
     // The audio player waits for the test's go, so the player cannot end before the test is ready to
     // collect it.
     const std::string go = (dir() / "go").string();
-    addStandIn("aplay", "while [ ! -e '" + go + "' ]; do sleep 0.01; done\n: > '" +
+    addStandIn("aplay", "while [ ! -e '" + go + "' ]; do sleep 0.01; done\ncat > '" +
                             (dir() / "played").string() + "'\n");
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
@@ -681,49 +1142,435 @@ TEST_F(PlayerRun, WorksWhenStartedWithChildSignalsIgnored) {
     RunResult run = finishPlayer(pid, dir(), "player");
     EXPECT_TRUE(run.exit.ok()) << describeExit(run.exit) << "\n" << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(readFile(wav()), "stand-in sound");
-    EXPECT_TRUE(fs::exists(dir() / "played"));
+    EXPECT_EQ(readFile(dir() / "played"), "stand-in sound");
 }
 
-TEST_F(PlayerRun, TwoPlayersOfTheSameFileTakeTurns) {
-    addStandInMbrola();
-    // While it "plays", this stand-in holds a marker: a second one starting meanwhile finds it. It also
-    // notes whether the sound it plays was replaced under it.
+TEST_F(PlayerRun, PlayersOfOneFileSpeakOneAtATimeInTheOrderTheyWereStarted) {
+    addEchoingMbrola();
+    // While it "plays", this stand-in holds a marker: one starting meanwhile finds it.
     const std::string log = (dir() / "turns").string();
     const std::string marker = (dir() / "playing").string();
-    addStandIn("aplay",
-               "for last; do :; done\n"
-               "[ -e '" +
-                   marker + "' ] && echo overlap >> '" + log +
-                   "'\n"
-                   ": > '" +
-                   marker +
-                   "'\n"
-                   "before=$(stat -c %i \"$last\")\n"
-                   "echo start >> '" +
-                   log +
-                   "'\n"
-                   "sleep 0.3\n"
-                   "[ \"$(stat -c %i \"$last\")\" = \"$before\" ] || echo replaced >> '" +
-                   log +
-                   "'\n"
-                   "echo end >> '" +
-                   log +
-                   "'\n"
-                   "rm -f '" +
-                   marker + "'\n");
+    addStandIn("aplay", "[ -e '" + marker + "' ] && echo overlap >> '" + log + "'\n: > '" + marker +
+                            "'\nsound=$(cat)\nsleep 0.1\necho \"$sound\" >> '" + log + "'\nrm -f '" + marker +
+                            "'\n");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+
+    // Each player is started on a text of its own and holds its place before the next one starts.
+    std::vector<pid_t> players;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 6; ++i) {
+        texts.push_back("text " + std::to_string(i));
+        // As mowa puts a new phoneme file in place: by renaming.
+        writeFile(dir() / "new.pho", texts.back());
+        fs::rename(dir() / "new.pho", pho());
+        players.push_back(
+            startQueued({"database=fake1", "vol=1.5", pho().string()}, "p" + std::to_string(i), lock()));
+    }
+    for (int i = 0; i < 6; ++i) {
+        RunResult run = finishPlayer(players[i], dir(), "p" + std::to_string(i));
+        EXPECT_TRUE(run.exit.ok()) << run.err;
+    }
+    EXPECT_EQ(lines(readFile(log)), texts);
+    EXPECT_TRUE(queueOf(lock()).empty());
+}
+
+TEST_F(PlayerRun, EachPlayerSpeaksTheTextItWasStartedForWhateverLaterRunsWrite) {
+    addEchoingMbrola();
+    addStandIn("aplay", "cat >> '" + (dir() / "spoken").string() + "'\necho >> '" +
+                            (dir() / "spoken").string() + "'\n");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+
+    // A first player holds the turn while the others wait with the file renamed over under them.
+    addStandIn("aplay", "while [ ! -e '" + (dir() / "go").string() + "' ]; do sleep 0.01; done\ncat >> '" +
+                            (dir() / "spoken").string() + "'\necho >> '" + (dir() / "spoken").string() +
+                            "'\n");
+    writeFile(pho(), "first");
+    const pid_t first = startQueued({"database=fake1", "vol=1.5", pho().string()}, "first", lock());
+
+    writeFile(dir() / "handed.pho", "handed over");
+    int handed = ::open((dir() / "handed.pho").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(handed, 0);
+    // The name says something else: the descriptor is what counts.
+    writeFile(dir() / "next.pho", "by name");
+    fs::rename(dir() / "next.pho", pho());
+    const pid_t byDescriptor =
+        startQueued({"database=fake1", "vol=1.5", pho().string()}, "handed", lock(), Start{handed, {}});
+    ::close(handed);
+    const pid_t byName = startQueued({"database=fake1", "vol=1.5", pho().string()}, "byname", lock());
+    // Later runs replace the file (as mowa does, by renaming) and even remove it.
+    writeFile(dir() / "later.pho", "a later run");
+    fs::rename(dir() / "later.pho", pho());
+    fs::remove(dir() / "handed.pho");
+    writeFile(dir() / "go", "");
+
+    for (auto [pid, tag] :
+         {std::pair{first, "first"}, std::pair{byDescriptor, "handed"}, std::pair{byName, "byname"}}) {
+        RunResult run = finishPlayer(pid, dir(), tag);
+        EXPECT_TRUE(run.exit.ok()) << tag << ": " << run.err;
+    }
+    EXPECT_EQ(lines(readFile(dir() / "spoken")),
+              (std::vector<std::string>{"first", "handed over", "by name"}));
+}
+
+TEST_F(PlayerRun, HandedDescriptorIsUsedOnlyWhenItHoldsARegularFileAndIsKeptFromTheChildren) {
+    // Each notes what its descriptors above the standard three are open on, and its environment.
+    auto noteDescriptors = [&](const std::string& child) {
+        return "for f in /proc/$$/fd/*; do [ \"${f##*/}\" -gt 2 ] && readlink \"$f\"; done > '" +
+               (dir() / (child + ".fds")).string() + "'\nenv > '" + (dir() / (child + ".env")).string() +
+               "'\n";
+    };
+    addStandIn("mbrola", noteDescriptors("mbrola") + "exec cat\n");
+    addStandIn("aplay", noteDescriptors("aplay") + "cat > '" + (dir() / "spoken").string() + "'\n");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), "by name");
+    writeFile(dir() / "handed.pho", "handed over");
+
+    struct Case {
+        const char* note;
+        std::string handedFile;  // empty: a pipe is handed
+        std::string spoken;
+    };
+    const Case cases[] = {
+        {"a regular file", (dir() / "handed.pho").string(), "handed over"},
+        {"a pipe is not the phoneme text", "", "by name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        int ends[2] = {-1, -1};
+        int handed = -1;
+        std::string handedPipe = "none";
+        if (c.handedFile.empty()) {
+            ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            handed = ends[0];
+            struct stat status {};
+            ::fstat(handed, &status);
+            handedPipe = "pipe:[" + std::to_string(status.st_ino) + "]";
+        } else {
+            handed = ::open(c.handedFile.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        RunResult run = runPlayer({"database=fake1", "vol=1.5", pho().string()}, dir(), Start{handed, {}});
+        if (ends[1] >= 0) ::close(ends[1]);
+        ::close(handed);
+        EXPECT_TRUE(run.exit.ok()) << run.err;
+        EXPECT_EQ(readFile(dir() / "spoken"), c.spoken);
+        for (const char* child : {"mbrola", "aplay"}) {
+            SCOPED_TRACE(child);
+            // Neither the text, nor the lock, nor the handed descriptor reaches the children beyond their
+            // standard streams.
+            const std::vector<std::string> fds = lines(readFile(dir() / (std::string(child) + ".fds")));
+            EXPECT_TRUE(std::none_of(fds.begin(), fds.end(), [&](const std::string& target) {
+                return target.find(".pho") != std::string::npos ||
+                       target.find(".lock") != std::string::npos || target == handedPipe;
+            })) << ::testing::PrintToString(fds);
+            EXPECT_EQ(readFile(dir() / (std::string(child) + ".env")).find(phoFdVariable), std::string::npos);
+        }
+    }
+}
+
+// A stand-in that goes on until it is killed, writing a line to `pids` with its process id first (it
+// leads its own process group, so its id names the group).
+std::string endless(const fs::path& pids, const std::string& loop) {
+    return "echo $$ >> '" + pids.string() + "'\nexec sh -c 'while :; do " + loop + "; done'\n";
+}
+
+TEST_F(PlayerRun, StopEndsEveryPlayerOfTheFileWithItsChildrenAndLeavesOtherFolders) {
+    if (signalsHeldBack) GTEST_SKIP() << "stop signals wait for ThreadSanitizer";
+    const fs::path pids = dir() / "pids";
+    const fs::path received = dir() / "received";
+    // mbrola makes sound without end, slowly; the audio player takes it slowly.
+    addStandIn("mbrola", endless(pids, "head -c 8000 /dev/zero; sleep 0.02"));
+    // The audio player keeps what it takes in a file named after its player.
+    addStandIn("aplay", "export p=$PPID\n" +
+                            endless(pids, "head -c 4000 >> " + received.string() + ".$p; sleep 0.02"));
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), alaMaKota);
+    fs::create_directories(dir() / "other");
+    writeFile(dir() / "other" / "mowa.pho", alaMaKota);
+
+    const std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+    const pid_t speaking = startQueued(args, "speaking", lock());
+    const pid_t waiting1 = startQueued(args, "waiting1", lock());
+    const pid_t waiting2 = startQueued(args, "waiting2", lock());
+    const pid_t elsewhere =
+        startQueued({"database=fake1", "vol=1.5", (dir() / "other" / "mowa.pho").string()}, "elsewhere",
+                    dir() / "other" / "mowa.lock");
+    const fs::path heard = received.string() + "." + std::to_string(speaking);
+    ASSERT_TRUE(waitUntil([&] { return lines(readFile(pids)).size() == 4 && fs::exists(heard); }));
+
+    RunResult stop = runStop(pho().string());
+    EXPECT_EQ(stop.exit.code, 0) << stop.err;
+    EXPECT_EQ(stop.err, "");
+    // Once --stop has returned nothing of theirs runs or sounds any more.
+    const auto soundAtStop = fs::file_size(heard);
+    for (auto [pid, tag] : {std::pair{speaking, "speaking"}, std::pair{waiting1, "waiting1"},
+                            std::pair{waiting2, "waiting2"}}) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), pid) << tag << " still runs";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << tag;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<std::string> started = lines(readFile(pids));
+    ASSERT_EQ(started.size(), 4u) << "the waiting players started nothing";
+    EXPECT_EQ(fs::file_size(heard), soundAtStop) << "sound went on after the stop";
+    int stoppedChildren = 0;
+    for (const std::string& pid : started) stoppedChildren += processGroupGone(std::stoi(pid));
+    EXPECT_EQ(stoppedChildren, 2) << "the stopped player's mbrola and audio player are gone, the other's not";
+    EXPECT_TRUE(queueOf(lock()).empty());
+
+    // The player of the other folder still speaks until it is stopped in turn.
+    EXPECT_EQ(::waitpid(elsewhere, nullptr, WNOHANG), 0);
+    EXPECT_EQ(runStop((dir() / "other" / "mowa.pho").string()).exit.code, 0);
+    EXPECT_FALSE(finishPlayer(elsewhere, dir(), "elsewhere").exit.ok());
+    for (const std::string& pid : started) EXPECT_TRUE(processGroupGone(std::stoi(pid))) << pid;
+
+    // Nothing left to stop is no failure, nor is a folder where no player ever ran.
+    EXPECT_EQ(runStop(pho().string()).exit.code, 0);
+    RunResult nothing = runStop((dir() / "none" / "mowa.pho").string());
+    EXPECT_EQ(nothing.exit.code, 0);
+    EXPECT_EQ(nothing.err, "");
+    ScopedCwd cwd(dir());
+    EXPECT_EQ(runPlayer({"--stop"}, dir()).exit.code, 0) << "mowa.pho of the working folder by default";
+}
+
+TEST_F(PlayerRun, StopSignalsEndAPlayerWithItsChildrenAndItsHalfMadeSoundFile) {
+    if (signalsHeldBack) GTEST_SKIP() << "stop signals wait for ThreadSanitizer";
+    const fs::path pids = dir() / "pids";
+    addStandIn("mbrola", endless(pids, "head -c 8000 /dev/zero; sleep 0.02"));
+    addStandIn("aplay", endless(pids, "head -c 4000 > /dev/null; sleep 0.02"));
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), alaMaKota);
+    writeFile(wav(), "a whole sound of an earlier run");
+
+    struct Case {
+        int signal;
+        const char* mode;  // "speak": to the audio player; "beside": into mowa.wav; "wav": --wav out.wav
+    };
+    const Case cases[] = {{SIGTERM, "speak"},  {SIGINT, "speak"}, {SIGHUP, "speak"},
+                          {SIGTERM, "beside"}, {SIGINT, "wav"},   {SIGHUP, "wav"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " while " + c.mode);
+        fs::remove(pids);
+        const bool playersWork = std::string(c.mode) == "speak";
+        if (playersWork) {
+            addStandIn("aplay", endless(pids, "head -c 4000 > /dev/null; sleep 0.02"));
+        } else {
+            for (const char* player : audioPlayerNames) addFailingPlayer(player);
+        }
+        std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+        if (std::string(c.mode) == "wav") args.insert(args.begin(), {"--wav", (dir() / "out.wav").string()});
+        const pid_t player = startPlayer(args, dir(), "player");
+        const std::size_t children = playersWork ? 2 : 1;
+        ASSERT_TRUE(waitUntil([&] { return lines(readFile(pids)).size() == children; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // some sound is made by now
+
+        ASSERT_EQ(::kill(player, c.signal), 0);
+        RunResult run = finishPlayer(player, dir(), "player");
+        EXPECT_TRUE(!run.exit.exited && run.exit.signal == c.signal) << describeExit(run.exit);
+        for (const std::string& pid : lines(readFile(pids)))
+            EXPECT_TRUE(processGroupGone(std::stoi(pid))) << pid;
+        EXPECT_EQ(readFile(wav()), "a whole sound of an earlier run");
+        EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.lock", "mowa.pho", "mowa.wav"}))
+            << "no temporary file is left";
+    }
+}
+
+TEST_F(PlayerRun, SoundFileThatDoesNotTakeEverySampleIsNeverPutInPlace) {
+    // mbrola's sound: 200 KB, more than the file may hold.
+    addStandIn("mbrola", "cat > /dev/null\nexec head -c 200000 /dev/zero\n");
+    for (const char* player : audioPlayerNames) addFailingPlayer(player);
     ScopedEnv path("PATH", pathWithStandIns().c_str());
     ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
     writeFile(pho(), alaMaKota);
 
-    const std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
-    pid_t first = startPlayer(args, dir(), "first");
-    pid_t second = startPlayer(args, dir(), "second");
-    RunResult firstRun = finishPlayer(first, dir(), "first");
-    RunResult secondRun = finishPlayer(second, dir(), "second");
-    EXPECT_TRUE(firstRun.exit.ok()) << firstRun.err;
-    EXPECT_TRUE(secondRun.exit.ok()) << secondRun.err;
-    EXPECT_EQ(lines(readFile(log)), (std::vector<std::string>{"start", "end", "start", "end"}));
+    // A small file system of its own, where it can be had (root may mount one).
+    fs::create_directories(dir() / "small");
+    const bool mounted = ::mount("tmpfs", (dir() / "small").c_str(), "tmpfs", 0, "size=64k") == 0;
+
+    struct Case {
+        const char* note;
+        fs::path target;
+        bool wavOption;
+        rlim_t fileSizeLimit;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"file size limit, beside the phoneme file", wav(), false, 100'000, "File too large"},
+        {"file size limit, --wav", dir() / "out.wav", true, 100'000, "File too large"},
+    };
+    if (mounted)
+        cases.push_back({"full disk, --wav", dir() / "small" / "out.wav", true, RLIM_INFINITY,
+                         "No space left on device"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        writeFile(c.target, "an earlier whole sound");
+        std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+        if (c.wavOption) args.insert(args.begin(), {"--wav", c.target.string()});
+        RunResult run = runPlayer(args, dir(), Start{-1, {}, c.fileSizeLimit});
+        EXPECT_TRUE(run.exit.exited) << describeExit(run.exit);
+        EXPECT_EQ(run.exit.code, 1);
+        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find("cannot write " + c.target.string() + ": " + c.reason), std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(c.target), "an earlier whole sound");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(c.target.parent_path()))
+            if (entry.path().filename().string().starts_with(".")) left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{}) << "no temporary file is left";
+    }
+    if (mounted) ::umount((dir() / "small").c_str());
+    if (!mounted) GTEST_SKIP() << "the full-disk case needs a tmpfs of its own (root)";
+}
+
+TEST_F(PlayerRun, SpeechLongerThanAWavFileHoldsIsRefusedBeforeSynthesis) {
+    addStandInMbrola();
+    for (const char* player : audioPlayerNames) addFailingPlayer(player);
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    // 40 hours of pauses; at 22050 Hz a WAV file holds 27 h 03 min 12 s.
+    writeFile(pho(), "_ 72000000\n_ 72000000\n");
+
+    RunResult run = runPlayer(
+        {"--wav", (dir() / "out.wav").string(), "database=fake1", "vol=1.5", pho().string()}, dir());
+    EXPECT_EQ(run.exit.code, 1);
+    EXPECT_EQ(run.err, "phoplayer: the speech of " + pho().string() +
+                           " lasts 40 h 00 min 00 s, longer than the 27 h 03 min 12 s a WAV file can hold at "
+                           "22050 Hz; no sound file written\n");
+    EXPECT_FALSE(fs::exists(dir() / "mbrola.args")) << "mbrola was started";
+    EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"}));
+}
+
+TEST(StopPlayers, KillsAPlayerThatDoesNotEndWhenAskedTogetherWithItsChildren) {
+    TempDir dir;
+    const fs::path lockFile = dir.path() / "mowa.lock";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    // A player that ignores SIGTERM, holds its place in the queue and has a child in a group of its own.
+    const pid_t player = ::fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        std::signal(SIGTERM, SIG_IGN);
+        Turn turn;
+        if (turn.join(lockFile) != 0) std::_Exit(1);
+        SpawnResult child = spawnProgram({"sleep", "30"}, {}, true);
+        if (::write(report[1], &child.pid, sizeof child.pid) != sizeof child.pid) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    ::close(report[1]);
+    pid_t child = -1;
+    ASSERT_EQ(::read(report[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    ::close(report[0]);
+    ASSERT_EQ(queueOf(lockFile).size(), 1u);
+
+    std::ostringstream err;
+    EXPECT_EQ(stopPlayers(lockFile, err, 200), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    ChildExit ended = waitForChild(player);
+    EXPECT_EQ(ended.signal, SIGKILL) << describeExit(ended);
+    EXPECT_TRUE(waitUntil([&] { return processGroupGone(child); }, 5)) << "its child plays on";
+    EXPECT_TRUE(queueOf(lockFile).empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Through a real sound server
+
+// A PulseAudio server of the test's own, with a null sink whose monitor can be recorded.
+class SoundServer {
+public:
+    explicit SoundServer(const fs::path& runtime) : runtime_(runtime) {
+        fs::create_directories(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
+        // Started as root it warns that it is meant for users, and runs all the same.
+        std::vector<std::string> argv{"pulseaudio",
+                                      "--daemonize=yes",
+                                      "--system=false",
+                                      "-n",
+                                      "--exit-idle-time=-1",
+                                      "--disallow-exit",
+                                      "--use-pid-file=yes",
+                                      "--load=module-native-protocol-unix",
+                                      "--load=module-null-sink sink_name=mowa_test rate=16000 channels=1",
+                                      "--log-target=stderr"};
+        int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        SpawnResult started = spawnProgram(argv, ChildStdio{devNull, devNull, devNull});
+        ::close(devNull);
+        if (started.error != 0 || !waitForChild(started.pid).ok()) return;
+        running_ = waitUntil([&] { return fs::exists(runtime_ / "pulse" / "native"); }, 10);
+    }
+    ~SoundServer() {
+        // The server's own pid file names it; it is stopped and waited for.
+        const std::string pid = readFile(runtime_ / "pulse" / "pid");
+        if (!pid.empty()) {
+            const pid_t server = std::stoi(pid);
+            ::kill(server, SIGTERM);
+            waitUntil([&] { return ::kill(server, 0) < 0; }, 10);
+        }
+    }
+    bool running() const { return running_; }
+
+private:
+    fs::path runtime_;
+    bool running_ = false;
+};
+
+TEST_F(PlayerRun, SpeaksThroughARealSoundServer) {
+    requireRealSynthesiser();
+    for (const char* program : {"pulseaudio", "paplay", "parec"}) {
+        if (!fs::exists(fs::path("/usr/bin") / program)) GTEST_SKIP() << program << " is not installed";
+    }
+    // Its own runtime folder and home, so it meets no other server and leaves nothing in the user's home;
+    // aplay is kept from a sound card, so paplay plays.
+    const fs::path runtime = dir() / "runtime";
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.c_str());
+    ScopedEnv home("HOME", runtime.c_str());
+    ScopedEnv server("PULSE_SERVER", nullptr);
+    addFailingPlayer("aplay");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    SoundServer pulse(runtime);
+    ASSERT_TRUE(pulse.running()) << "the PulseAudio server did not start";
+
+    // A sentence, with some silence after it for the recording to end in.
+    const std::string sentence = std::string(alaMaKota) + "\n_ 400";
+    writeFile(pho(), sentence);
+    const std::string recording = (dir() / "recording.raw").string();
+    std::vector<std::string> parec{"parec",
+                                   "--raw",
+                                   "--format=s16le",
+                                   "--channels=1",
+                                   "--rate=16000",
+                                   "--latency-msec=20",
+                                   "-d",
+                                   "mowa_test.monitor",
+                                   recording};
+    SpawnResult recorder = spawnProgram(parec, {});
+    ASSERT_EQ(recorder.error, 0);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 3200; }, 10));
+
+    RunResult run = runPlayer({"database=pl1", "vol=1.5", pho().string()}, dir());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(recorder.pid, SIGINT);
+    waitForChild(recorder.pid);
+    ASSERT_TRUE(run.exit.ok()) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines(readFile(dir() / "tried")), std::vector<std::string>{"aplay"});
+    EXPECT_FALSE(fs::exists(wav())) << "the server played it, so no sound file";
+
+    // The speech is the stretch from the first to the last loud sample; it lasts as long as the phonemes
+    // up to the last sound (the final pauses are silence).
+    const std::vector<std::int16_t> samples = samplesOf(readFile(recording));
+    auto loud = [](std::int16_t s) { return std::abs(int(s)) > 300; };
+    auto first = std::find_if(samples.begin(), samples.end(), loud);
+    auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    ASSERT_NE(first, samples.end()) << "the recording is silent";
+    const double heardMs = double((samples.rend() - last) - (first - samples.begin())) * 1000.0 / 16000.0;
+    const double phonemesMs = totalDurationMs(alaMaKota) - 100;  // without the closing pauses
+    EXPECT_NEAR(heardMs, phonemesMs, phonemesMs * 0.1);
+    std::vector<std::int16_t> speech(first, last.base());
+    EXPECT_GT(meanLoudness(speech), 500.0) << "not speech";
 }
 
 }  // namespace

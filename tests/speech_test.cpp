@@ -1,7 +1,6 @@
 // The whole chain as a user meets it: text in, phonemes out, the player speaking them with pl1.
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -82,22 +81,26 @@ WavFormat readWav(const std::string& bytes) {
 TEST(Speech, BundledExampleIsSpokenWithTheLengthOfItsPhonemes) {
     if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
     TempDir dir;
-    Finished f = run({{MOWA_PATH, MOWA_TEST_DATA "/../examples/przyklad.txt"}, "", dir.path(), {}});
+    // The audio player: a stand-in first on PATH that keeps the raw samples it is given and its
+    // arguments, and says when the sound has ended.
+    std::filesystem::create_directories(dir / "bin");
+    writeFile(dir / "bin/aplay",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir / "aplay.args" + "'\ncat > '" + dir / "heard.raw" +
+                  "'\n: > '" + dir / "heard.done" + "'\n",
+              true);
+    Finished f = run({{MOWA_PATH, MOWA_TEST_DATA "/../examples/przyklad.txt"},
+                      "",
+                      dir.path(),
+                      {{"PATH", dir / "bin" + ":/usr/bin:/bin"}}});
     ASSERT_EQ(f.status, 0) << f.err;
-    // mowa does not wait for its player: wait for the sound, then for the player to let go of its lock.
-    ASSERT_TRUE(waitForFile(dir / "mowa.wav", 60)) << "the player made no sound file";
-    int lock = ::open((dir / "mowa.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    ::close(lock);
+    // mowa does not wait for its player: wait for the end of the sound.
+    ASSERT_TRUE(waitForFile(dir / "heard.done", 60)) << "the player played nothing";
 
+    // 16-bit little-endian mono samples at the voice's 16 kHz, streamed: no sound file is made.
+    EXPECT_EQ(readFile(dir / "aplay.args"), "-q\n-t\nraw\n-f\nS16_LE\n-c\n1\n-r\n16000\n");
+    EXPECT_FALSE(exists(dir / "mowa.wav"));
     const std::string pho = readFile(dir / "mowa.pho");
-    const WavFormat wav = readWav(readFile(dir / "mowa.wav"));
-    EXPECT_EQ(wav.format, 1);  // PCM
-    EXPECT_EQ(wav.channels, 1);
-    EXPECT_EQ(wav.sampleRate, 16000u);
-    EXPECT_EQ(wav.bitsPerSample, 16);
-    const double seconds = wav.dataBytes / 32000.0;
+    const double seconds = readFile(dir / "heard.raw").size() / 32000.0;
     const double expected = totalMilliseconds(pho) / 1000.0;
     EXPECT_NEAR(seconds, expected, expected * 0.05)
         << "sound of " << seconds << " s for " << expected << " s of phonemes";
@@ -118,11 +121,16 @@ TEST(Speech, EveryPhonemeSymbolIsKnownToThePolishVoice) {
                                        "x", "ts", "tS", "ts'", "dZ", "dz'", "_"};
     EXPECT_EQ(symbolsIn(pho), all);
 
-    Finished player = run({{PHOPLAYER_PATH, "database=pl1", "vol=1.5", "mowa.pho"}, "", dir.path(), {}});
+    // Written to a sound file, so nothing is played and mbrola's every word can be read.
+    Finished player = run(
+        {{PHOPLAYER_PATH, "--wav", "all.wav", "database=pl1", "vol=1.5", "mowa.pho"}, "", dir.path(), {}});
     EXPECT_EQ(player.status, 0) << player.err;
     for (const char* complaint : {"Unknown", "unknown", "Fatal", "Warning"})
         EXPECT_EQ(player.err.find(complaint), std::string::npos) << player.err;
-    EXPECT_TRUE(exists(dir / "mowa.wav"));
+    const WavFormat wav = readWav(readFile(dir / "all.wav"));
+    EXPECT_EQ(wav.sampleRate, 16000u);
+    EXPECT_NEAR(wav.dataBytes / 32000.0, totalMilliseconds(pho) / 1000.0,
+                totalMilliseconds(pho) / 1000.0 * 0.05);
 }
 
 // The same text as UTF-8 and as code page 1250 (a file), or code page 852 (typed), is the same speech.
