@@ -365,6 +365,23 @@ fs::path lockPathFor(const fs::path& phoFile) {
     return fs::path(phoFile).replace_extension(".lock");
 }
 
+namespace {
+
+// The descriptor named by MOWA_READY_FD, kept from the programs this one starts; the variable is removed.
+Fd takeReadyPipe() {
+    const char* named = std::getenv(readyFdVariable);
+    if (named == nullptr) return Fd();
+    int fd = -1;
+    const std::string_view digits(named);
+    auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+    ::unsetenv(readyFdVariable);
+    if (error != std::errc() || stop != digits.data() + digits.size() || fd <= STDERR_FILENO) return Fd();
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return Fd();
+    return Fd(fd);
+}
+
+}  // namespace
+
 int takePhonemeText(const fs::path& phoFile, Fd& text) {
     if (const char* named = std::getenv(phoFdVariable)) {
         int fd = -1;
@@ -387,6 +404,7 @@ int takePhonemeText(const fs::path& phoFile, Fd& text) {
 }
 
 int playPhonemeFile(const PlayerArgs& args, const char* voiceDir, std::ostream& err) {
+    Fd ready = takeReadyPipe();
     // Absolute paths keep every name handed to other programs from looking like an option, and give the
     // user a place to find the sound.
     std::error_code pathError;
@@ -407,10 +425,12 @@ int playPhonemeFile(const PlayerArgs& args, const char* voiceDir, std::ostream& 
     int rate = 0;
     if (!findVoiceOf(args, voiceDir, err, voice, rate)) return 1;
 
-    // Players of the same file take turns, in the order they joined, so no two speak at once.
+    // Players of the same file take turns, in the order they joined, so no two speak at once. Once this
+    // one has joined, the program that started it may start the next.
     const fs::path lockPath = lockPathFor(phoFile);
     Turn turn;
     int error = turn.join(lockPath);
+    ready.reset();
     if (error == 0) {
         while ((error = turn.wait()) == EINTR) {
         }

@@ -10,6 +10,10 @@ namespace mowa::player {
 
 // The environment variable naming a descriptor that holds the phoneme text already open.
 inline constexpr const char* phoFdVariable = "MOWA_PHO_FD";
+// The environment variable naming the write end of a pipe that the player closes once it has taken its
+// place among the players of its file, so whoever started it knows that a player started after it will
+// speak after it.
+inline constexpr const char* readyFdVariable = "MOWA_READY_FD";
 
 // The files that sit beside a phoneme file: the sound made when no audio player can play (stem.wav),
 // and the lock through which the players of the same file take turns and are found (stem.lock).

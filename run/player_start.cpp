@@ -1,6 +1,7 @@
 #include "run/player_start.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -23,6 +26,12 @@ constexpr const char* playerName = "phoplayer";
 // The descriptor the phoneme file reaches the player on, and the variable that tells it so.
 constexpr int phoFdInPlayer = 3;
 constexpr std::string_view phoFdVariable = "MOWA_PHO_FD";
+// The descriptor of a pipe the player closes once it has its place among the players of its file, and
+// the variable that tells it so; how long mowa waits for that at the most (a player that does not know
+// of the pipe keeps it open until it ends).
+constexpr int readyFdInPlayer = 4;
+constexpr std::string_view readyFdVariable = "MOWA_READY_FD";
+constexpr int readyWaitMilliseconds = 1000;
 
 // The folder of the running executable, with a trailing slash; empty when it cannot be told.
 std::string executableFolder() {
@@ -50,14 +59,17 @@ public:
     PlayerSpawn(std::vector<std::string> arguments, int phoFd) : arguments_(std::move(arguments)) {
         posix_spawn_file_actions_init(&files_);
         posix_spawnattr_init(&attributes_);
-        for (char** e = environ; *e != nullptr; ++e)
-            if (!std::string_view(*e).starts_with(std::string(phoFdVariable) + "="))
+        // mowa's own environment, but for the variables that describe descriptors handed to the player.
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with(std::string(phoFdVariable) + "=") &&
+                !entry.starts_with(std::string(readyFdVariable) + "="))
                 environment_.push_back(*e);
-        if (phoFd >= 0) {
-            ownVariable_ = std::string(phoFdVariable) + "=" + std::to_string(phoFdInPlayer);
-            environment_.push_back(ownVariable_.data());
         }
-        environment_.push_back(nullptr);
+        if (phoFd >= 0) {
+            ownVariables_.push_back(std::string(phoFdVariable) + "=" + std::to_string(phoFdInPlayer));
+            environment_.push_back(ownVariables_.back().data());
+        }
 
         posix_spawn_file_actions_addopen(&files_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -80,11 +92,29 @@ public:
     ~PlayerSpawn() {
         posix_spawnattr_destroy(&attributes_);
         posix_spawn_file_actions_destroy(&files_);
-        if (movedFd_ >= 0) ::close(movedFd_);
+        for (int fd : {movedFd_, readyRead_, readyWrite_})
+            if (fd >= 0) ::close(fd);
     }
 
     // A session of its own: an interrupt at mowa's terminal does not cut the speech short.
     void ownSession() { flags_ |= POSIX_SPAWN_SETSID; }
+    // A pipe the player closes once it has its place among the players of its file: waitUntilReady.
+    void readyPipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;
+        readyRead_ = ends[0];
+        readyWrite_ = ends[1];
+        // Above the numbers the player's descriptors are moved to, so no move overwrites it first.
+        if (readyWrite_ <= readyFdInPlayer) {
+            const int moved = ::fcntl(readyWrite_, F_DUPFD_CLOEXEC, readyFdInPlayer + 1);
+            ::close(readyWrite_);
+            readyWrite_ = moved;
+            if (moved < 0) return;
+        }
+        posix_spawn_file_actions_adddup2(&files_, readyWrite_, readyFdInPlayer);
+        ownVariables_.push_back(std::string(readyFdVariable) + "=" + std::to_string(readyFdInPlayer));
+        environment_.push_back(ownVariables_.back().data());
+    }
     void silenceErrors() {
         posix_spawn_file_actions_addopen(&files_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
@@ -92,6 +122,7 @@ public:
     // Starts the player; gives its process number, or -1 with errno set.
     pid_t start() {
         posix_spawnattr_setflags(&attributes_, static_cast<short>(flags_));
+        environment_.push_back(nullptr);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(playerName));
         for (std::string& argument : arguments_) argv.push_back(argument.data());
@@ -105,6 +136,7 @@ public:
                                 environment_.data());
         else
             error = posix_spawnp(&pid, playerName, &files_, &attributes_, argv.data(), environment_.data());
+        if (readyWrite_ >= 0) ::close(std::exchange(readyWrite_, -1));
         if (error != 0) {
             errno = error;
             return -1;
@@ -112,14 +144,25 @@ public:
         return pid;
     }
 
+    // Waits until the player started has closed its end of the ready pipe, or has ended, or a second
+    // has passed.
+    void waitUntilReady() {
+        if (readyRead_ < 0) return;
+        pollfd ready{readyRead_, POLLIN, 0};
+        while (::poll(&ready, 1, readyWaitMilliseconds) < 0 && errno == EINTR) {
+        }
+    }
+
 private:
     std::vector<std::string> arguments_;
     std::vector<char*> environment_;
-    std::string ownVariable_;
+    std::list<std::string> ownVariables_;  // a list: the environment points into its strings
     posix_spawn_file_actions_t files_;
     posix_spawnattr_t attributes_;
     int flags_ = 0;
     int movedFd_ = -1;
+    int readyRead_ = -1;
+    int readyWrite_ = -1;
 };
 
 // Starts the player and waits for it; gives its exit status, or 128 and the signal that ended it, or -1
@@ -166,7 +209,10 @@ void startPlayerProcess(const std::string& phoFile, int phoFd) {
     spawn.ownSession();
     // A reader of mowa's error output through a pipe would otherwise wait for the end of the speech.
     if (isPipeOrSocket(STDERR_FILENO)) spawn.silenceErrors();
-    spawn.start();
+    // Waiting until the player has its place keeps the players of runs made one after the other in
+    // their order, however close together the runs come.
+    spawn.readyPipe();
+    if (spawn.start() >= 0) spawn.waitUntilReady();
 }
 
 std::optional<std::string> writeSoundFile(const std::string& phoFile, int phoFd, const std::string& wavFile) {

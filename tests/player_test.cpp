@@ -532,6 +532,7 @@ struct Start {
     int handedText = -1;                   // given as descriptor 3 with MOWA_PHO_FD=3
     std::vector<std::string> env;          // NAME=VALUE added to the test's environment
     rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the player
+    int readyPipe = -1;                    // given as descriptor 4 with MOWA_READY_FD=4
 };
 
 // Starts the built player with `args`, in the current folder and environment, its output going to
@@ -547,6 +548,7 @@ pid_t startPlayer(const std::vector<std::string>& args, const fs::path& scratch,
     for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
     envStrings.insert(envStrings.end(), how.env.begin(), how.env.end());
     if (how.handedText >= 0) envStrings.emplace_back(std::string(phoFdVariable) + "=3");
+    if (how.readyPipe >= 0) envStrings.emplace_back(std::string(readyFdVariable) + "=4");
     std::vector<char*> rawEnv;
     for (std::string& e : envStrings) rawEnv.push_back(e.data());
     rawEnv.push_back(nullptr);
@@ -560,6 +562,7 @@ pid_t startPlayer(const std::vector<std::string>& args, const fs::path& scratch,
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
     if (how.handedText >= 0) posix_spawn_file_actions_adddup2(&actions, how.handedText, 3);
+    if (how.readyPipe >= 0) posix_spawn_file_actions_adddup2(&actions, how.readyPipe, 4);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit limit = old;
@@ -1173,6 +1176,37 @@ TEST_F(PlayerRun, PlayersOfOneFileSpeakOneAtATimeInTheOrderTheyWereStarted) {
     }
     EXPECT_EQ(lines(readFile(log)), texts);
     EXPECT_TRUE(queueOf(lock()).empty());
+}
+
+TEST_F(PlayerRun, ClosesTheReadyPipeOnceItHasItsPlaceAndBeforeItsTurn) {
+    addEchoingMbrola();
+    // The first player keeps its turn until the test lets it go.
+    const std::string release = (dir() / "release").string();
+    addStandIn("aplay", "cat > /dev/null\nwhile [ ! -e '" + release + "' ]; do sleep 0.02; done\n");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), "text");
+    const std::vector<std::string> args = {"database=fake1", "vol=1.5", pho().string()};
+    const pid_t first = startQueued(args, "first", lock());
+
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    Start how;
+    how.readyPipe = ends[1];
+    const pid_t second = startPlayer(args, dir(), "second", how);
+    ::close(ends[1]);
+    // The read end sees the pipe's end once the second player has closed it: it is queued and waits.
+    char byte = 0;
+    EXPECT_EQ(::read(ends[0], &byte, 1), 0);
+    ::close(ends[0]);
+    bool queued = false;
+    for (const QueuedPlayer& player : queueOf(lock())) queued = queued || player.pid == second;
+    EXPECT_TRUE(queued) << "the pipe was closed before the player had its place";
+    EXPECT_EQ(::kill(second, 0), 0) << "the player waits for its turn";
+
+    writeFile(release, "");
+    EXPECT_TRUE(finishPlayer(first, dir(), "first").exit.ok());
+    EXPECT_TRUE(finishPlayer(second, dir(), "second").exit.ok());
 }
 
 TEST_F(PlayerRun, EachPlayerSpeaksTheTextItWasStartedForWhateverLaterRunsWrite) {
