@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "process_support.h"
 
@@ -131,6 +133,109 @@ TEST(Speech, EveryPhonemeSymbolIsKnownToThePolishVoice) {
     EXPECT_EQ(wav.sampleRate, 16000u);
     EXPECT_NEAR(wav.dataBytes / 32000.0, totalMilliseconds(pho) / 1000.0,
                 totalMilliseconds(pho) / 1000.0 * 0.05);
+}
+
+// The processes whose working folder is `folder`: a player started there, and its mbrola and audio player.
+std::vector<std::string> processesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ignored;
+        const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", ignored);
+        if (!ignored && cwd == folder) found.push_back(readFile(entry.path() / "cmdline"));
+    }
+    return found;
+}
+
+// Runs of mowa one right after the other in one folder, each started when the one before has returned:
+// every player speaks its own run's text, whole, and in the order of the runs.
+TEST(Speech, RunsOneAfterTheOtherAreSpokenInTheirOrderEachWithItsOwnText) {
+    if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    // The audio player keeps what it hears in a file named by the time it started.
+    writeFile(
+        dir / "bin/aplay",
+        "#!/bin/sh\nn=$(date +%s%N)\ncat > \"$HEARD/$n.part\"\nmv \"$HEARD/$n.part\" \"$HEARD/$n.raw\"\n",
+        true);
+    std::filesystem::create_directories(dir / "heard");
+    const std::vector<std::string> texts = {"Ala.", "Ala ma kota.", "Ala ma kota, a kot ma psa i rybki."};
+    std::vector<int> milliseconds;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        writeFile(dir / ("t" + std::to_string(i) + ".txt"), texts[i]);
+        ASSERT_EQ(run({{MOWA_PATH, "-q", "--no-play", "-o", "ref.pho", "t" + std::to_string(i) + ".txt"},
+                       "",
+                       dir.path(),
+                       {}})
+                      .status,
+                  0);
+        milliseconds.push_back(totalMilliseconds(readFile(dir / "ref.pho")));
+    }
+    const Finished f =
+        run({{"/bin/sh", "-c", "for i in 0 1 2; do \"$0\" -q t$i.txt || exit 1; done", MOWA_PATH},
+             "",
+             dir.path(),
+             {{"PATH", dir / "bin" + ":/usr/bin:/bin"}, {"HEARD", dir / "heard"}}});
+    ASSERT_EQ(f.status, 0) << f.err;
+    std::vector<std::string> heard;
+    for (int waited = 0; waited < 600 && heard.size() < texts.size(); ++waited) {
+        heard.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "heard"))
+            if (entry.path().extension() == ".raw") heard.push_back(entry.path());
+        usleep(100'000);
+    }
+    ASSERT_EQ(heard.size(), texts.size());
+    std::sort(heard.begin(), heard.end());  // in the order the audio players started
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const double seconds = readFile(heard[i]).size() / 32000.0;
+        EXPECT_NEAR(seconds, milliseconds[i] / 1000.0, milliseconds[i] / 1000.0 * 0.05) << texts[i];
+    }
+}
+
+TEST(Speech, WavOptionWritesTheSpeechWholeBeforeMowaReturns) {
+    if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
+    TempDir dir;
+    writeFile(dir / "ala.txt", "Ala ma kota. Czy to nie proste?");
+    const Finished f = run({{MOWA_PATH, "-q", "-w", "ala.wav", "ala.txt"}, "", dir.path(), {}});
+    ASSERT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+    const WavFormat wav = readWav(readFile(dir / "ala.wav"));
+    EXPECT_EQ(wav.format, 1u);
+    EXPECT_EQ(wav.channels, 1u);
+    EXPECT_EQ(wav.bitsPerSample, 16u);
+    EXPECT_EQ(wav.sampleRate, 16000u);
+    const double expected = totalMilliseconds(readFile(dir / "mowa.pho")) / 1000.0;
+    EXPECT_NEAR(wav.dataBytes / 32000.0, expected, expected * 0.05);
+    EXPECT_FALSE(exists(dir / "mowa.wav"));
+
+    // A sound file that cannot be made: one line, status 1, no file.
+    const Finished failed = run({{MOWA_PATH, "-q", "-w", "missing/x.wav", "ala.txt"}, "", dir.path(), {}});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.starts_with("phoplayer: cannot create a sound file beside ")) << failed.err;
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+    EXPECT_FALSE(exists(dir / "missing"));
+}
+
+TEST(Speech, StopEndsTheSpeakingPlayerAndTheOnesWaiting) {
+    if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    // An audio player that never takes its sound: the player and its mbrola stay at work until stopped.
+    writeFile(dir / "bin/aplay", "#!/bin/sh\n: > \"$PWD/playing\"\nexec sleep 600\n", true);
+    // Long enough that mbrola fills the pipes and waits.
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "Ala ma kota. Czy to nie proste? ";
+    writeFile(dir / "ala.txt", text);
+    const std::map<std::string, std::string> env = {{"PATH", dir / "bin" + ":/usr/bin:/bin"}};
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(run({{MOWA_PATH, "-q", "ala.txt"}, "", dir.path(), env}).status, 0);
+    ASSERT_TRUE(waitForFile(dir / "playing"));
+    EXPECT_GE(processesIn(dir.path()).size(), 4u) << "two players, mbrola, the audio player";
+
+    const Finished stop = run({{MOWA_PATH, "--stop"}, "", dir.path(), env});
+    EXPECT_EQ(stop.status, 0) << stop.err;
+    EXPECT_EQ(stop.out, "");
+    EXPECT_EQ(processesIn(dir.path()), std::vector<std::string>{}) << "no process of theirs remains";
+    // Nothing left to stop is no failure.
+    EXPECT_EQ(run({{MOWA_PATH, "--stop"}, "", dir.path(), env}).status, 0);
 }
 
 // The same text as UTF-8 and as code page 1250 (a file), or code page 852 (typed), is the same speech.
