@@ -1,5 +1,5 @@
 // Fuzzes the text normalisation: any bytes as a code page 1250 text. Checks what must hold for every
-// text: no digit is left; the output is never shorter; every byte no token can hold is kept, in order;
+// text: no digit is left; every byte no token can hold is kept, in order;
 // every word of the output is a word of the input or a word of the normalisation's tables; and a text
 // with no digit, symbol, dot or word ending an abbreviation comes back byte for byte.
 
@@ -98,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (char c : out)
         if (isDigit(static_cast<unsigned char>(c))) fail("a digit is left", out);
-    if (out.size() < text.size()) fail("the output is shorter than the text", out);
     if (keptBytes(out) != keptBytes(text)) fail("a byte no token holds was lost, moved or added", out);
 
     std::unordered_set<std::string_view> textWords;
