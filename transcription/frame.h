@@ -38,6 +38,14 @@ public:
         std::memcpy(room_.get() + fill_, bytes.data(), bytes.size());
         fill_ += bytes.size();
     }
+    // For writing in place: room for `bytes` more after the fill, and where they go. filledTo then sets
+    // the fill to the end of what was written.
+    char* roomFor(std::size_t bytes) {
+        if (bytes > capacity_ - fill_) grow(bytes);
+        return room_.get() + fill_;
+    }
+    void filledTo(const char* end) { fill_ = static_cast<std::size_t>(end - room_.get()); }
+    const char* start() const { return room_.get(); }
     void empty() { fill_ = 0; }
     std::size_t fillCount() const { return fill_; }
     std::size_t room() const { return capacity_; }
