@@ -1,9 +1,11 @@
 // The forms the transcription derives from its tables for speed (the chain index from the rule tables,
-// the contour automaton from the contour table) give what the tables give when read row by row: at every
-// position of the fuzz corpus, the golden texts and random texts, and for whole sentences byte for byte.
+// the contour automaton from the contour table, the pre-scan's sixteen-byte steps from the byte mapping)
+// give what the tables give when read row by row: at every position of the fuzz corpus, the golden texts
+// and random texts, and for whole sentences byte for byte.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "transcription/chain_index.h"
 #include "transcription/frame.h"
 #include "transcription/intonation.h"
+#include "transcription/pre_scan.h"
 #include "transcription/rule_groups.h"
 #include "transcription/windows.h"
 
@@ -147,6 +150,27 @@ TEST(DerivedForms, ChainIndexAgreesOnEveryNeighbourhoodOfSmallAlphabets) {
             const Firing& fired = index.firings()[index.firingAt(s, sentence.size(), 4, true)];
             ASSERT_EQ(fired.rule, ruleByRows(w)) << "\"" << sentence << "\" at 4";
         }
+    }
+}
+
+// The pre-scan, sixteen bytes at a time where it can, against the byte mapping byte by byte.
+TEST(DerivedForms, PreScanLowersLikeTheMappingAndCountsThePauseMarks) {
+    std::mt19937 random(1250);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(random() % 300, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random() % 4 == 0 ? random() % 256 : " ,.?!AZaz\xA5\xAF"[random() % 11]);
+        if (random() % 2) std::replace(bytes.begin(), bytes.end(), '\0', 'x');
+        std::string expected = bytes;
+        std::int64_t marks = 0;
+        for (char& c : expected) {
+            c = static_cast<char>(toLowerPolish(static_cast<unsigned char>(c)));
+            marks += c == ' ' || c == ',' || c == '.' || c == '?' || c == '!';
+        }
+        const PreScan scanned = preScan(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+        ASSERT_EQ(bytes, expected) << "round " << round;
+        ASSERT_EQ(scanned.pauseCount, marks) << "round " << round;
+        ASSERT_EQ(scanned.anyNul, expected.find('\0') != std::string::npos) << "round " << round;
     }
 }
 

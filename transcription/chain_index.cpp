@@ -337,7 +337,7 @@ private:
     Memo& decided_;
 };
 
-ChainIndex::ChainIndex() {
+ChainIndex::ChainIndex(const Maker& make) {
     // Every letter's rules in chain order, up to the first that always holds.
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
@@ -360,6 +360,7 @@ ChainIndex::ChainIndex() {
     for (std::size_t firing = 0; firing < firings_.size(); ++firing) {
         Node& leaf = nodes_.emplace_back();
         leaf.firing = firing;
+        if (make) leaf.made = make(firings_[firing]);
         leaves_.push_back(&leaf);
     }
     // Every condition as a tree, once, and every letter with conditions as a graph.

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -36,27 +37,43 @@ struct ChainIndexNode {
     std::ptrdiff_t offset = 0;                    // from the position
     const ChainIndexNode* const* next = nullptr;  // a branch: the node for every class
     std::size_t firing = 0;                       // a leaf: the rule that fires
+    const void* made = nullptr;                   // a leaf: what its maker made of the firing
 };
 
 class ChainIndex {
 public:
-    ChainIndex();
+    // Makes something of every firing once, for a leaf to hand out (so the transcription gets its made
+    // up rule straight from the leaf).
+    using Maker = std::function<const void*(const Firing&)>;
+
+    explicit ChainIndex(const Maker& make = {});
     ChainIndex(const ChainIndex&) = delete;
     ChainIndex& operator=(const ChainIndex&) = delete;
 
     // Every rule as it can fire for every letter, numbered: a letter's rules in chain order.
     std::span<const Firing> firings() const { return firings_; }
 
-    // The firing at position j of s[0..m]. `whole` tells that the windows at j are whole (see
-    // windows.h); otherwise, and only for a letter that has conditions, the rules are read.
-    [[gnu::always_inline]] std::size_t firingAt(const unsigned char* s, std::size_t m, std::size_t j,
-                                                bool whole) const {
+    // The leaf at position j of s[0..m]. `whole` tells that the windows at j are whole (see windows.h);
+    // otherwise, and only for a letter that has conditions, the rules are read.
+    [[gnu::always_inline]] const ChainIndexNode& leafAt(const unsigned char* s, std::size_t m, std::size_t j,
+                                                        bool whole) const {
         const Node* node = roots_[s[j]];
-        if (node->classOf == nullptr) return node->firing;  // settled by the letter alone
-        if (!whole) return firingByRules(windowsAt(s, m, j));
+        if (node->classOf == nullptr) return *node;  // settled by the letter alone
+        if (!whole) return *leaves_[firingByRules(windowsAt(s, m, j))];
         do node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
         while (node->classOf != nullptr);
-        return node->firing;
+        return *node;
+    }
+    // The leaf at position j of a sentence where the windows at j are whole.
+    [[gnu::always_inline]] const ChainIndexNode& leafAtWhole(const unsigned char* s, std::size_t j) const {
+        const Node* node = roots_[s[j]];
+        while (node->classOf != nullptr)
+            node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
+        return *node;
+    }
+    // The firing at position j, the same way.
+    std::size_t firingAt(const unsigned char* s, std::size_t m, std::size_t j, bool whole) const {
+        return leafAt(s, m, j, whole).firing;
     }
 
     // The firing of a letter whose rule is settled by the letter alone, or none.

@@ -10,11 +10,12 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "text/char_maps.h"
 #include "transcription/chain_index.h"
 #include "transcription/intonation.h"
+#include "transcription/pre_scan.h"
 #include "transcription/windows.h"
 
 namespace mowa {
@@ -142,29 +143,6 @@ void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
     buffer.empty();
 }
 
-// The pre-scan's look-up: a byte's lower-case form in the low byte, and 1 above it for a space, ',', '.',
-// '?' and '!', the pause marks the pre-scan counts. It buys the pre-scan one load per byte.
-class ScanTable {
-public:
-    ScanTable() {
-        for (int b = 0; b < 256; ++b) {
-            const unsigned char lower = toLowerPolish(static_cast<unsigned char>(b));
-            const bool counted = lower == ' ' || lower == ',' || lower == '.' || lower == '?' || lower == '!';
-            entries_[static_cast<std::size_t>(b)] =
-                static_cast<std::uint16_t>(lower | unsigned{counted} << 8);
-        }
-    }
-    std::uint16_t operator[](unsigned char c) const { return entries_[c]; }
-
-private:
-    std::array<std::uint16_t, 256> entries_{};
-};
-
-const ScanTable& scanTable() {
-    static const ScanTable table;
-    return table;
-}
-
 constexpr SentenceType typeOfMark(unsigned char c) {
     return c == '?'   ? SentenceType::question
            : c == '!' ? SentenceType::exclamation
@@ -279,23 +257,23 @@ ChainRule compile(const Firing& firing) {
     return compiled;
 }
 
-// Every firing of the chain index, made up; and for a letter whose rule the letter alone settles, that
-// rule, so that such a position (most are) does not ask the index.
+// The chain index with every firing made up, so that a position finds its rule in the leaf it reaches.
 class ChainRules {
 public:
-    ChainRules() {
-        const ChainIndex& chain = chainIndex();
-        for (const Firing& firing : chain.firings()) rules_.push_back(compile(firing));
-        for (int b = 0; b < 256; ++b)
-            if (const auto firing = chain.settledFiring(static_cast<unsigned char>(b)))
-                settled_[static_cast<std::size_t>(b)] = &rules_[*firing];
+    ChainRules()
+        : index_([this](const Firing& firing) -> const void* {
+              return &rules_.emplace_back(compile(firing));
+          }) {}
+    [[gnu::always_inline]] const ChainRule& at(const unsigned char* s, std::size_t m, std::size_t j) const {
+        return *static_cast<const ChainRule*>(index_.leafAt(s, m, j, false).made);
     }
-    const ChainRule& operator[](std::size_t firing) const { return rules_[firing]; }
-    const ChainRule* settled(unsigned char letter) const { return settled_[letter]; }
+    [[gnu::always_inline]] const ChainRule& atWhole(const unsigned char* s, std::size_t j) const {
+        return *static_cast<const ChainRule*>(index_.leafAtWhole(s, j).made);
+    }
 
 private:
-    std::vector<ChainRule> rules_;
-    std::array<const ChainRule*, 256> settled_{};
+    std::deque<ChainRule> rules_;  // made while the index is built
+    ChainIndex index_;
 };
 
 const ChainRules& chainRules() {
@@ -339,15 +317,8 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
 
     // Pre-scan: lower-case in place and count the pause marks; the type comes from the last '.', '!'
     // or '?'.
-    const ScanTable& scan = scanTable();
-    std::int64_t pauseCount = 0;
-#pragma GCC unroll 4
-    for (std::size_t p = 0; p < m; ++p) {
-        const std::uint16_t e = scan[s[p]];
-        s[p] = static_cast<unsigned char>(e);
-        pauseCount += e >> 8;
-    }
-    state.pauseCount = pauseCount;
+    const PreScan scanned = preScan(s, m);
+    state.pauseCount = scanned.pauseCount;
     for (std::size_t p = m; p-- > 0 && state.sentenceType == SentenceType::none;)
         state.sentenceType = typeOfMark(s[p]);
 
@@ -367,7 +338,6 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     if (state.sentenceType == SentenceType::none) {
         intonationStep(state, console);  // the message; the sentence ends at its first position
     } else {
-        const ChainIndex& chain = chainIndex();
         const ChainRules& rules = chainRules();
         const PitchTails& tails = pitchTails();
         // The intonation step is the contour automaton's move for the position's key. The key's word
@@ -376,26 +346,41 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         std::size_t contour = contourStates.start[static_cast<std::size_t>(state.sentenceType)];
         std::size_t key = contourWordKey(state.wordIndex, state.pauseCount) * ContourStates::most;
         std::int64_t wordIndex = state.wordIndex;
-        // The positions whose windows are whole, 3 to m - 5, unless a NUL lies in the sentence.
-        const bool anyNul = std::memchr(s, 0, m) != nullptr;
-        const std::size_t wholeCount = !anyNul && m >= 8 ? m - 7 : 0;
+        // One position: the intonation step, the rule, its lines, the counters. A rule's console line ends
+        // the stretch of positions under way (`end`), to be written before the next one starts.
+        std::string_view consoleLine;
+        const auto position = [&]<bool whole>(std::size_t& j, std::size_t& end) {
+            contour = contourStates.next[key + contour];
+            const Eight tail = tails[contour];
+            const ChainRule& fired = whole ? rules.atWhole(s, j) : rules.at(s, m, j);
+            p = writeLine(fired.first, tail, p);
+            key = (key & fired.keyKept) | fired.keySet;
+            j += 1 + std::size_t{fired.extraSkip};
+            if (fired.special) {
+                for (std::size_t i = 0; i < fired.moreLines; ++i) p = writeLine(fired.more[i], tail, p);
+                if (fired.newWord) key = contourWordKey(++wordIndex, state.pauseCount) * ContourStates::most;
+                if (!fired.consoleLine.empty()) {
+                    consoleLine = fired.consoleLine;
+                    end = j;
+                }
+            }
+        };
+        // The positions whose windows are whole, 3 to m - 5, unless a NUL lies in the sentence. These find
+        // their rule without a call, so the stretch of them between two console lines calls nothing and
+        // keeps its values in registers.
+        const std::size_t wholeFrom = 3, wholeEnd = !scanned.anyNul && m >= 8 ? m - 4 : 0;
 
         for (std::size_t j = 0; j <= m;) {
-            for (const std::size_t runEnd = std::min(m + 1, j + seeToRoom()); j < runEnd;) {
-                contour = contourStates.next[key + contour];
-                const Eight tail = tails[contour];
-
-                const ChainRule* fired = rules.settled(s[j]);
-                if (fired == nullptr) fired = &rules[chain.firingAt(s, m, j, j - 3 < wholeCount)];
-                p = writeLine(fired->first, tail, p);
-                key = (key & fired->keyKept) | fired->keySet;
-                if (fired->special) {
-                    for (std::size_t i = 0; i < fired->moreLines; ++i) p = writeLine(fired->more[i], tail, p);
-                    if (fired->newWord)
-                        key = contourWordKey(++wordIndex, state.pauseCount) * ContourStates::most;
-                    if (!fired->consoleLine.empty()) console.writeLine(fired->consoleLine);
+            const std::size_t runEnd = std::min(m + 1, j + seeToRoom());
+            while (j < runEnd) {
+                if (j >= wholeFrom && j < wholeEnd) {
+                    for (std::size_t end = std::min(runEnd, wholeEnd); j < end;)
+                        position.template operator()<true>(j, end);
+                } else {
+                    std::size_t end = j + 1;
+                    position.template operator()<false>(j, end);
                 }
-                j += 1 + std::size_t{fired->extraSkip};
+                if (!consoleLine.empty()) console.writeLine(std::exchange(consoleLine, {}));
             }
         }
         state.wordIndex = wordIndex;
