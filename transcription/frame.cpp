@@ -86,6 +86,13 @@ Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
     return w;
 }
 
+namespace {
+
+// The pause line: the silence symbol, 50 ms, no pitch point.
+constexpr std::string_view pauseLine = "_ 50\n";
+
+}  // namespace
+
 // Writes n in decimal at p (at most 11 characters) and returns the end.
 char* writeDecimal(char* p, int n) {
     return std::to_chars(p, p + 11, n).ptr;
@@ -120,7 +127,7 @@ void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, 
 }
 
 void emitPause(SentenceBuffer& buffer) {
-    buffer.append("_ 50\n");
+    buffer.append(pauseLine);
 }
 
 void appendToPhoText(CharList& phoText, std::string_view bytes) {
@@ -243,9 +250,12 @@ ChainRule compile(const Firing& firing) {
                 text = std::string(1, static_cast<char>(firing.letter)) + ' ' + std::to_string(line.duration);
                 break;
             case Line::Kind::pause:
-                text = "_ 50\n";
+                text = pauseLine;
                 break;
         }
+        // What a sink is promised: lines with neither a NUL nor a backslash.
+        if (text.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
+            throw std::logic_error("a line of a rule holds a backslash or a NUL");
         const bool pitched = line.kind != Line::Kind::pause;
         (count == 0 ? compiled.first : compiled.more[count - 1]) = {
             eightBytes(text), static_cast<std::uint8_t>(text.size()),
@@ -303,6 +313,59 @@ constexpr std::size_t positionBytes = 5 * 15 + 8;
 constexpr std::size_t moveOnBytes = 64 * 1024;
 constexpr std::size_t largestRoom = 2 * moveOnBytes;
 
+// Where a sentence's lines are written, in place: in the sink's own buffer when it offers one, so that
+// they go on with no copy; else in the sentence buffer, from which they move on to the phoneme text or
+// to the sink (a long sentence's once they reach moveOnBytes, so that it never holds them twice).
+class LineRoom {
+public:
+    LineRoom(Transcript& transcript, std::size_t m) : transcript_(transcript) {
+        if (PhoTextSink* sink = transcript.sink; sink != nullptr && !sink->room(positionBytes).empty())
+            inPlace_ = sink;
+        SentenceBuffer& buffer = transcript.sentenceBuffer;
+        const std::size_t room = m < largestRoom / positionBytes ? positionBytes * (m + 1) : largestRoom;
+        if (inPlace_ == nullptr && buffer.room() < room) buffer.giveRoom(room);
+    }
+
+    // Takes the lines written up to p (none yet when p is null) and gives the next room at p: how many
+    // positions may follow before the next look. It is room for the most they can all write; in the
+    // sentence buffer, the run also ends before the position after which its lines could first reach
+    // moveOnBytes.
+    std::size_t seeTo(char*& p) {
+        if (inPlace_ != nullptr) {
+            if (p != nullptr) inPlace_->took(static_cast<std::size_t>(p - start_));
+            const std::span<char> room = inPlace_->room(positionBytes);
+            start_ = p = room.data();
+            return room.size() / positionBytes;
+        }
+        SentenceBuffer& buffer = transcript_.sentenceBuffer;
+        if (p != nullptr) {
+            buffer.filledTo(p);
+            if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript_);
+        }
+        p = buffer.roomFor(positionBytes);
+        const std::size_t fill = buffer.fillCount();
+        return std::min((buffer.room() - fill) / positionBytes, 1 + (moveOnBytes - 1 - fill) / positionBytes);
+    }
+
+    // Writes the closing pause line after the lines up to p and hands them all on.
+    void close(char* p) {
+        seeTo(p);
+        std::memcpy(p, pauseLine.data(), pauseLine.size());
+        p += pauseLine.size();
+        if (inPlace_ != nullptr) {
+            inPlace_->took(static_cast<std::size_t>(p - start_));
+        } else {
+            transcript_.sentenceBuffer.filledTo(p);
+            moveOn(transcript_.sentenceBuffer, transcript_);
+        }
+    }
+
+private:
+    Transcript& transcript_;
+    PhoTextSink* inPlace_ = nullptr;  // the sink written in place, or none
+    char* start_ = nullptr;           // of the room it gave last
+};
+
 }  // namespace
 
 void transcribeSentence(std::string& sentence, Transcript& transcript, Console& console) {
@@ -311,10 +374,6 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
 
     SentenceState state;
     state.basePitch = state.pitch;
-    SentenceBuffer& buffer = transcript.sentenceBuffer;
-    const std::size_t room = m < largestRoom / positionBytes ? positionBytes * (m + 1) : largestRoom;
-    if (buffer.room() < room) buffer.giveRoom(room);
-
     // Pre-scan: lower-case in place and count the pause marks; the type comes from the last '.', '!'
     // or '?'.
     const PreScan scanned = preScan(s, m);
@@ -322,18 +381,9 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     for (std::size_t p = m; p-- > 0 && state.sentenceType == SentenceType::none;)
         state.sentenceType = typeOfMark(s[p]);
 
-    // The lines are written straight into the buffer, which is seen to before a run of positions: it is
-    // given room for the most they can all write, and a long sentence hands its lines on once they
-    // reach moveOnBytes, so it never holds them twice. The run ends before the position after which
-    // they could first reach that amount.
-    char* p = buffer.roomFor(positionBytes);
-    const auto seeToRoom = [&]() -> std::size_t {
-        buffer.filledTo(p);
-        if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript);
-        p = buffer.roomFor(positionBytes);
-        const std::size_t fill = buffer.fillCount();
-        return std::min((buffer.room() - fill) / positionBytes, 1 + (moveOnBytes - 1 - fill) / positionBytes);
-    };
+    // The lines are written in place, room seen to before every run of positions.
+    LineRoom room(transcript, m);
+    char* p = nullptr;
 
     if (state.sentenceType == SentenceType::none) {
         intonationStep(state, console);  // the message; the sentence ends at its first position
@@ -371,7 +421,7 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         const std::size_t wholeFrom = 3, wholeEnd = !scanned.anyNul && m >= 8 ? m - 4 : 0;
 
         for (std::size_t j = 0; j <= m;) {
-            const std::size_t runEnd = std::min(m + 1, j + seeToRoom());
+            const std::size_t runEnd = std::min(m + 1, j + room.seeTo(p));
             while (j < runEnd) {
                 if (j >= wholeFrom && j < wholeEnd) {
                     for (std::size_t end = std::min(runEnd, wholeEnd); j < end;)
@@ -386,10 +436,7 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         state.wordIndex = wordIndex;
         state.pitch = contourStates.pitch[contour];
     }
-    buffer.filledTo(p);
-
-    emitPause(buffer);
-    moveOn(buffer, transcript);
+    room.close(p);
 }
 
 }  // namespace mowa

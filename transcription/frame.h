@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,8 +65,18 @@ private:
 class PhoTextSink {
 public:
     virtual ~PhoTextSink() = default;
-    // Takes the next bytes of the phoneme text, in order; they never hold a NUL.
+    // Takes the next bytes of the phoneme text, in order. They are whole lines and hold neither a NUL nor
+    // a backslash: symbols, numbers, spaces and line ends only.
     virtual void append(std::string_view bytes) = 0;
+    // For a sink that keeps the text in a buffer of its own: room there for at least `bytes` next bytes
+    // (more where it has it), which the transcription writes in place and hands over with took(), so
+    // that they are copied no more. None when the sink takes bytes through append alone.
+    virtual std::span<char> room(std::size_t bytes) {
+        (void)bytes;
+        return {};
+    }
+    // Takes the first `bytes` of the last room given, as if appended.
+    virtual void took(std::size_t bytes) { (void)bytes; }
 };
 
 // The phoneme text of a conversion run and the buffer of the sentence being transcribed: the run-wide

@@ -24,6 +24,7 @@ public:
         for (int b = 0; b < 256; ++b) {
             const unsigned char lower = toLowerPolish(static_cast<unsigned char>(b));
             table_[static_cast<std::size_t>(b)] = lower;
+            counted_[static_cast<std::size_t>(b)] = isCountedPauseMark(static_cast<unsigned char>(b));
             if (b < 0x80 && lower != b) {
                 if (first < 0) first = b, delta = lower - b;
                 oneRange = oneRange && (last < 0 || last == b - 1) && lower - b == delta && lower < 0x80;
@@ -38,6 +39,8 @@ public:
     }
 
     unsigned char operator[](unsigned char c) const { return table_[c]; }
+    // isCountedPauseMark as a table.
+    bool counted(unsigned char c) const { return counted_[c]; }
     bool vectorUsable() const { return vectorUsable_; }
     unsigned char rangeFirst() const { return rangeFirst_; }
     unsigned char rangeSize() const { return rangeSize_; }
@@ -45,6 +48,7 @@ public:
 
 private:
     std::array<unsigned char, 256> table_{};
+    std::array<bool, 256> counted_{};
     bool vectorUsable_ = false;
     unsigned char rangeFirst_ = 0, rangeSize_ = 0, delta_ = 0;
 };
@@ -99,9 +103,10 @@ PreScan preScan(unsigned char* bytes, std::size_t size) {
     }
 #endif
     for (; at < size; ++at) {
-        bytes[at] = lower[bytes[at]];
-        result.pauseCount += isCountedPauseMark(bytes[at]);
-        result.anyNul = result.anyNul || bytes[at] == 0;
+        const unsigned char b = lower[bytes[at]];
+        bytes[at] = b;
+        result.pauseCount += lower.counted(b);
+        result.anyNul = result.anyNul || b == 0;
     }
     return result;
 }
