@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -99,10 +100,16 @@ std::size_t afterSentenceFrom(std::string_view text, std::size_t from) {
     return text.size();
 }
 
-// The lines of one piece, kept until they can go on; the room is kept from piece to piece.
+// The lines of one piece, kept until they can go on; the room is kept from piece to piece. The
+// transcription writes them in place.
 struct PieceLines final : PhoTextSink {
     void append(std::string_view bytes) override { lines.append(bytes); }
-    std::string lines;
+    std::span<char> room(std::size_t bytes) override {
+        char* at = lines.roomFor(bytes);
+        return {at, lines.room() - lines.fillCount()};
+    }
+    void took(std::size_t bytes) override { lines.filledTo(lines.start() + lines.fillCount() + bytes); }
+    SentenceBuffer lines;
 };
 
 // One piece under way, in a slot reused from piece to piece.
@@ -154,7 +161,7 @@ public:
                 console.write(slot.console.text);
                 console.flush();
             }
-            passOnLines(transcript, slot.lines.lines);
+            passOnLines(transcript, slot.lines.lines.content());
             markSeen = slot.markSeen || markSeen;
             {
                 std::lock_guard lock(mutex_);
@@ -183,9 +190,10 @@ private:
                 k = next_++;
             }
             PieceSlot& slot = slots_[k % slots_.size()];
-            slot.lines.lines.clear();
+            slot.lines.lines.empty();
             // Lines take about ten bytes per character: room for them all at once, not grown by copying.
-            slot.lines.lines.reserve(linesPerCharacter * pieces_[k].size());
+            if (slot.lines.lines.room() < linesPerCharacter * pieces_[k].size())
+                slot.lines.lines.giveRoom(linesPerCharacter * pieces_[k].size());
             slot.console.text.clear();
             try {
                 const bool markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
