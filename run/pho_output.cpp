@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -63,6 +64,18 @@ public:
         writeDoubled(bytes, [this](std::string_view piece) { put(piece); });
     }
 
+    // The transcription writes its lines straight into the buffer; they hold no backslash.
+    std::span<char> room(std::size_t bytes) override {
+        if (bytes > bufferBytes - used_) flushBuffer();
+        return {buffer_.get() + used_, bufferBytes - used_};
+    }
+    void took(std::size_t bytes) override {
+        if (bytes == 0) return;
+        newestIsBackslash_ = false;
+        used_ += bytes;
+        put_ += static_cast<std::int64_t>(bytes);
+    }
+
     void print(Console& console) override {
         flushBuffer();
         const std::int64_t length = stringLength();
@@ -95,6 +108,7 @@ private:
     void put(std::string_view piece) {
         put_ += static_cast<std::int64_t>(piece.size());
         if (error_ != 0) {
+            flushBuffer();  // what was written in place comes first
             overflow_.append(piece);
             return;
         }
