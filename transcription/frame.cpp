@@ -204,7 +204,9 @@ struct LineText {
 struct ChainRule {
     LineText first;
     std::uint8_t extraSkip = 0;
-    bool special = false;  // more lines, a new word or a console line: most positions test this flag alone
+    // More lines, an extra skip, a new word or a console line: most positions test this flag alone, and
+    // go on to the next position without waiting for anything of the rule.
+    bool special = false;
     // What the rule does to the intonation key's phoneme bit (phonemesInWord > 0): kept or cleared, then
     // set. A pause mark starts a new word.
     std::size_t keyKept = ~std::size_t{0};
@@ -263,7 +265,8 @@ ChainRule compile(const Firing& firing) {
         ++count;
     }
     compiled.moreLines = static_cast<std::uint8_t>(count == 0 ? 0 : count - 1);
-    compiled.special = compiled.moreLines > 0 || compiled.newWord || !compiled.consoleLine.empty();
+    compiled.special =
+        compiled.moreLines > 0 || compiled.extraSkip > 0 || compiled.newWord || !compiled.consoleLine.empty();
     return compiled;
 }
 
@@ -405,8 +408,9 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
             const ChainRule& fired = whole ? rules.atWhole(s, j) : rules.at(s, m, j);
             p = writeLine(fired.first, tail, p);
             key = (key & fired.keyKept) | fired.keySet;
-            j += 1 + std::size_t{fired.extraSkip};
+            ++j;
             if (fired.special) {
+                j += fired.extraSkip;
                 for (std::size_t i = 0; i < fired.moreLines; ++i) p = writeLine(fired.more[i], tail, p);
                 if (fired.newWord) key = contourWordKey(++wordIndex, state.pauseCount) * ContourStates::most;
                 if (!fired.consoleLine.empty()) {
