@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <span>
@@ -88,15 +86,17 @@ Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
 
 namespace {
 
-// The pause line: the silence symbol, 50 ms, no pitch point.
+// The two line forms. A phoneme line is its head, the symbol and the duration ("ts' 60"), and its tail,
+// the pitch point (" 0 220 \n"); a pause line is the silence symbol, 50 ms, no pitch point.
+std::string phonemeLineHead(std::string_view symbol, int duration) {
+    return std::string(symbol) + ' ' + std::to_string(duration);
+}
+std::string phonemeLineTail(int pitch) {
+    return " 0 " + std::to_string(pitch) + " \n";
+}
 constexpr std::string_view pauseLine = "_ 50\n";
 
 }  // namespace
-
-// Writes n in decimal at p (at most 11 characters) and returns the end.
-char* writeDecimal(char* p, int n) {
-    return std::to_chars(p, p + 11, n).ptr;
-}
 
 void SentenceBuffer::giveRoom(std::size_t bytes) {
     if (bytes < fill_) bytes = fill_;
@@ -112,18 +112,7 @@ void SentenceBuffer::grow(std::size_t more) {
 }
 
 void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, int pitch) {
-    // Symbols are one to three characters and numbers at most eleven; the line always fits.
-    char line[64];
-    char* p = line;
-    const std::size_t symbolSize = symbol.size() < 8 ? symbol.size() : 8;
-    std::memcpy(p, symbol.data(), symbolSize);
-    p += symbolSize;
-    *p++ = ' ';
-    p = writeDecimal(p, duration);
-    std::memcpy(p, " 0 ", 3);
-    p = writeDecimal(p + 3, pitch);
-    std::memcpy(p, " \n", 2);
-    buffer.append({line, static_cast<std::size_t>(p + 2 - line)});
+    buffer.append(phonemeLineHead(symbol, duration) + phonemeLineTail(pitch));
 }
 
 void emitPause(SentenceBuffer& buffer) {
@@ -177,11 +166,9 @@ public:
     PitchTails() {
         for (std::size_t state = 0; state < contourStates.count; ++state) {
             const int pitch = contourStates.pitch[state];
-            if (pitch < 100 || pitch > 999)
-                throw std::logic_error("a contour leaves the three-digit pitches");
-            char tail[9];
-            std::snprintf(tail, sizeof tail, " 0 %d \n", pitch);
-            tails_[state] = eightBytes({tail, 8});
+            const std::string tail = phonemeLineTail(pitch);
+            if (tail.size() != 8) throw std::logic_error("a contour leaves the three-digit pitches");
+            tails_[state] = eightBytes(tail);
         }
     }
     Eight operator[](std::size_t state) const { return tails_[state]; }
@@ -246,10 +233,10 @@ ChainRule compile(const Firing& firing) {
             case Line::Kind::none:
                 continue;
             case Line::Kind::phoneme:
-                text = std::string(line.symbol) + ' ' + std::to_string(line.duration);
+                text = phonemeLineHead(line.symbol, line.duration);
                 break;
             case Line::Kind::itself:
-                text = std::string(1, static_cast<char>(firing.letter)) + ' ' + std::to_string(line.duration);
+                text = phonemeLineHead(std::string(1, static_cast<char>(firing.letter)), line.duration);
                 break;
             case Line::Kind::pause:
                 text = pauseLine;
@@ -258,6 +245,7 @@ ChainRule compile(const Firing& firing) {
         // What a sink is promised: lines with neither a NUL nor a backslash.
         if (text.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
             throw std::logic_error("a line of a rule holds a backslash or a NUL");
+        if (text.size() > 8) throw std::logic_error("a line head longer than eight bytes");
         const bool pitched = line.kind != Line::Kind::pause;
         (count == 0 ? compiled.first : compiled.more[count - 1]) = {
             eightBytes(text), static_cast<std::uint8_t>(text.size()),
