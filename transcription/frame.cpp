@@ -125,7 +125,7 @@ void appendToPhoText(CharList& phoText, std::string_view bytes) {
 
 void passOnLines(Transcript& transcript, std::string_view lines) {
     if (transcript.sink != nullptr)
-        transcript.sink->append(lines);
+        transcript.sink->appendLines(lines);
     else
         appendToPhoText(transcript.phoText, lines);
 }

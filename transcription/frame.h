@@ -65,12 +65,14 @@ private:
 class PhoTextSink {
 public:
     virtual ~PhoTextSink() = default;
-    // Takes the next bytes of the phoneme text, in order. They are whole lines and hold neither a NUL nor
-    // a backslash: symbols, numbers, spaces and line ends only.
+    // Takes the next bytes of the phoneme text, in order; they never hold a NUL.
     virtual void append(std::string_view bytes) = 0;
+    // The same for whole lines the transcription made, which hold no backslash either (symbols, numbers,
+    // spaces and line ends only): a sink that doubles backslashes need not look for them.
+    virtual void appendLines(std::string_view lines) { append(lines); }
     // For a sink that keeps the text in a buffer of its own: room there for at least `bytes` next bytes
-    // (more where it has it), which the transcription writes in place and hands over with took(), so
-    // that they are copied no more. None when the sink takes bytes through append alone.
+    // (more where it has it), where the transcription writes its lines in place and hands them over
+    // with took(), so that they are copied no more. None when the sink takes bytes through append alone.
     virtual std::span<char> room(std::size_t bytes) {
         (void)bytes;
         return {};
@@ -93,7 +95,8 @@ void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, 
 void emitPause(SentenceBuffer& buffer);
 // Pushes the bytes onto the phoneme text, up to the first NUL.
 void appendToPhoText(CharList& phoText, std::string_view bytes);
-// Hands lines on to the transcript's sink when it has one, else pushes them onto its phoText.
+// Hands lines the transcription made on to the transcript's sink when it has one, else pushes them onto
+// its phoText.
 void passOnLines(Transcript& transcript, std::string_view lines);
 
 // Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and appends its lines to
