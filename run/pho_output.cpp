@@ -64,6 +64,13 @@ public:
         writeDoubled(bytes, [this](std::string_view piece) { put(piece); });
     }
 
+    // The transcription's lines hold no backslash: they go in as they are.
+    void appendLines(std::string_view lines) override {
+        if (lines.empty()) return;
+        newestIsBackslash_ = false;
+        put(lines);
+    }
+
     // The transcription writes its lines straight into the buffer; they hold no backslash.
     std::span<char> room(std::size_t bytes) override {
         if (bytes > bufferBytes - used_) flushBuffer();
