@@ -370,9 +370,11 @@ ChainIndex::ChainIndex(const Maker& make) {
     Memo memo;
     for (int b = 0; b < 256; ++b) {
         const Letter& letter = letters_[static_cast<std::size_t>(b)];
-        roots_[static_cast<std::size_t>(b)] =
-            letter.count == 1 ? leaves_[letter.first]
-                              : Builder(*this, static_cast<unsigned char>(b), trees, memo).root();
+        const Node* root = letter.count == 1
+                               ? leaves_[letter.first]
+                               : Builder(*this, static_cast<unsigned char>(b), trees, memo).root();
+        roots_[static_cast<std::size_t>(b)] = root;
+        if (root->classOf == nullptr) settledMade_[static_cast<std::size_t>(b)] = root->made;
     }
 }
 

@@ -64,12 +64,14 @@ public:
         while (node->classOf != nullptr);
         return *node;
     }
-    // The leaf at position j of a sentence where the windows at j are whole.
-    [[gnu::always_inline]] const ChainIndexNode& leafAtWhole(const unsigned char* s, std::size_t j) const {
+    // What the maker made of the firing at position j of a sentence where the windows at j are whole. A
+    // letter settled by itself has it in a table of its own: one look-up, no node.
+    [[gnu::always_inline]] const void* madeAtWhole(const unsigned char* s, std::size_t j) const {
+        if (const void* made = settledMade_[s[j]]) return made;
         const Node* node = roots_[s[j]];
         while (node->classOf != nullptr)
             node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
-        return *node;
+        return node->made;
     }
     // The firing at position j, the same way.
     std::size_t firingAt(const unsigned char* s, std::size_t m, std::size_t j, bool whole) const {
@@ -100,7 +102,8 @@ private:
     std::vector<Firing> firings_;
     std::array<Letter, 256> letters_{};
     std::array<const Node*, 256> roots_{};
-    std::vector<const Node*> leaves_;  // by firing
+    std::array<const void*, 256> settledMade_{};  // for a letter settled by itself, when a maker made it
+    std::vector<const Node*> leaves_;             // by firing
     std::deque<Node> nodes_;
     std::deque<std::array<std::uint8_t, 256>> classMaps_;
     std::deque<std::vector<const Node*>> nextNodes_;

@@ -269,7 +269,7 @@ public:
         return *static_cast<const ChainRule*>(index_.leafAt(s, m, j, false).made);
     }
     [[gnu::always_inline]] const ChainRule& atWhole(const unsigned char* s, std::size_t j) const {
-        return *static_cast<const ChainRule*>(index_.leafAtWhole(s, j).made);
+        return *static_cast<const ChainRule*>(index_.madeAtWhole(s, j));
     }
 
 private:
