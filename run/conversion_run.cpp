@@ -202,9 +202,11 @@ private:
             }
             PieceSlot& slot = slots_[k % slots_.size()];
             slot.lines.lines.empty();
-            // Lines take about ten bytes per character: room for them all at once, not grown by copying.
-            if (slot.lines.lines.room() < linesPerCharacter * pieces_[k].size())
-                slot.lines.lines.giveRoom(linesPerCharacter * pieces_[k].size());
+            // Lines take about ten bytes per character: room for them all at once, not grown by copying,
+            // and room for the largest ordinary piece from the first, so that the slot's memory is
+            // touched once rather than made anew whenever a piece is a little larger than the last.
+            const std::size_t room = linesPerCharacter * std::max(pieces_[k].size(), 2 * pieceBytes);
+            if (slot.lines.lines.room() < room) slot.lines.lines.giveRoom(room);
             slot.console.text.clear();
             try {
                 const bool markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
