@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -43,7 +44,11 @@ struct ConditionTree {
 // Answers every test from a script of answers, false once the script is used up, and notes the tests.
 class ScriptedProbe final : public WindowProbe {
 public:
-    explicit ScriptedProbe(std::uint64_t script) : script_(script) { tests.reserve(16); }
+    // `tests` is emptied and then holds the tests made, in order; test k got bit k of the script.
+    ScriptedProbe(std::uint64_t script, std::vector<ConditionTree::Test>& tests)
+        : tests(tests), script_(script) {
+        tests.clear();
+    }
 
     bool answer(const WindowTest& test) override {
         if (tests.size() == 64) throw std::logic_error("a condition with too many tests");
@@ -60,7 +65,7 @@ public:
         return (script_ >> (tests.size() - 1)) & 1;
     }
 
-    std::vector<ConditionTree::Test> tests;  // in the order made; test k got bit k
+    std::vector<ConditionTree::Test>& tests;
 
 private:
     std::uint64_t script_;
@@ -78,9 +83,10 @@ ConditionTree treeOf(const Condition& condition) {
     Script scripts[64];
     std::size_t pending = 0;
     scripts[pending++] = {0, 0};
+    std::vector<ConditionTree::Test> tests;
     while (pending > 0) {
         const Script script = scripts[--pending];
-        ScriptedProbe probe(script.answers);
+        ScriptedProbe probe(script.answers, tests);
         const bool result = condition(ProbeWindows(probe));
         if (probe.tests.empty()) {
             tree.alwaysResult = result;
@@ -158,8 +164,9 @@ public:
              i = (i + 1) % size) {
             if (keys_[i] == key) return nodes_[i];
             if (keys_[i] == 0) {
-                if (++used_ == size / 2) throw std::logic_error("too many nodes to remember");
+                if (++used_ == size * 3 / 4) throw std::logic_error("too many nodes to remember");
                 keys_[i] = key;
+                nodes_[i] = nullptr;
                 return nodes_[i];
             }
         }
@@ -168,7 +175,8 @@ public:
 private:
     static constexpr std::size_t bits = 13, size = std::size_t{1} << bits;
     std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(size);
-    std::vector<const ChainIndexNode*> nodes_ = std::vector<const ChainIndexNode*>(size);
+    std::unique_ptr<const ChainIndexNode*[]> nodes_ =
+        std::make_unique_for_overwrite<const ChainIndexNode*[]>(size);
     std::size_t used_ = 0;
 };
 
