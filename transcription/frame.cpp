@@ -425,8 +425,6 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
                 if (!consoleLine.empty()) console.writeLine(std::exchange(consoleLine, {}));
             }
         }
-        state.wordIndex = wordIndex;
-        state.pitch = contourStates.pitch[contour];
     }
     room.close(p);
 }
