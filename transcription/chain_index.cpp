@@ -1,6 +1,7 @@
 #include "transcription/chain_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -155,28 +156,45 @@ Classes classesOf(const std::vector<LetterSet>& tested) {
     return classes;
 }
 
-// The nodes made so far, by a key of 64 bits (never 0): a table with open addressing, made once.
+// The nodes made so far, by a key of 64 bits (never 0): a table with open addressing, grown when three
+// quarters full.
 class Memo {
 public:
     // The node of a key, null until it is set.
     const ChainIndexNode*& at(std::uint64_t key) {
-        for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));;
-             i = (i + 1) % size) {
-            if (keys_[i] == key) return nodes_[i];
-            if (keys_[i] == 0) {
-                if (++used_ == size * 3 / 4) throw std::logic_error("too many nodes to remember");
-                keys_[i] = key;
-                nodes_[i] = nullptr;
-                return nodes_[i];
-            }
+        if (used_ == keys_.size() * 3 / 4) grow();
+        std::size_t i = slotOf(key);
+        while (keys_[i] != key && keys_[i] != 0) i = (i + 1) & (keys_.size() - 1);
+        if (keys_[i] == 0) {
+            ++used_;
+            keys_[i] = key;
+            nodes_[i] = nullptr;
         }
+        return nodes_[i];
     }
 
 private:
-    static constexpr std::size_t bits = 13, size = std::size_t{1} << bits;
-    std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(size);
-    std::unique_ptr<const ChainIndexNode*[]> nodes_ =
-        std::make_unique_for_overwrite<const ChainIndexNode*[]>(size);
+    std::size_t slotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(keys_.size())));
+    }
+
+    // Twice the room, every key kept.
+    void grow() {
+        std::vector<std::uint64_t> keys(2 * keys_.size());
+        std::vector<const ChainIndexNode*> nodes(keys.size());
+        std::swap(keys, keys_);
+        std::swap(nodes, nodes_);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == 0) continue;
+            std::size_t j = slotOf(keys[i]);
+            while (keys_[j] != 0) j = (j + 1) & (keys_.size() - 1);
+            keys_[j] = keys[i];
+            nodes_[j] = nodes[i];
+        }
+    }
+
+    std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(8192);
+    std::vector<const ChainIndexNode*> nodes_ = std::vector<const ChainIndexNode*>(8192);
     std::size_t used_ = 0;
 };
 
