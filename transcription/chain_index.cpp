@@ -157,7 +157,7 @@ Classes classesOf(const std::vector<LetterSet>& tested) {
 }
 
 // The nodes made so far, by a key of 64 bits (never 0): a table with open addressing, grown when three
-// quarters full.
+// quarters full (the rule tables of today fill a first room of 4,096 once over).
 class Memo {
 public:
     // The node of a key, null until it is set.
@@ -193,8 +193,8 @@ private:
         }
     }
 
-    std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(8192);
-    std::vector<const ChainIndexNode*> nodes_ = std::vector<const ChainIndexNode*>(8192);
+    std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(4096);
+    std::vector<const ChainIndexNode*> nodes_ = std::vector<const ChainIndexNode*>(4096);
     std::size_t used_ = 0;
 };
 
