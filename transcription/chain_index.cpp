@@ -157,7 +157,7 @@ Classes classesOf(const std::vector<LetterSet>& tested) {
 }
 
 // The nodes made so far, by a key of 64 bits (never 0): a table with open addressing, grown when three
-// quarters full (the rule tables of today fill a first room of 4,096 once over).
+// quarters full (the rule tables of today outgrow its first room of 4,096 once).
 class Memo {
 public:
     // The node of a key, null until it is set.
