@@ -81,9 +81,12 @@ std::vector<std::string> randomSentences(std::size_t count, std::uint32_t seed) 
                 sentence += static_cast<char>(random() % 256);
         }
         sentence += ".!?"[random() % 3];
-        // Now and then a sentence with no type, or with a mark inside.
+        // Now and then a sentence with no type, or with a mark inside; often one that goes on after its
+        // mark, so that its last letters meet the windows cut short at the end.
         if (random() % 20 == 0) sentence.pop_back();
         if (random() % 20 == 0 && !sentence.empty()) sentence[random() % sentence.size()] = '.';
+        if (random() % 3 == 0)
+            for (std::size_t k = random() % 6; k > 0; --k) sentence += "cdrszinwg \x9F\xBF"[random() % 12];
         sentences.push_back(sentence);
     }
     return sentences;
@@ -117,7 +120,7 @@ TEST(DerivedForms, ChainIndexGivesTheRuleOfTheRowsAtEveryPosition) {
             const Rule* expected = ruleByRows(w);
             ASSERT_NE(expected, nullptr);
             const bool isWhole = !anyNul && j >= 3 && j + 5 <= m;
-            const Firing& fired = index.firings()[index.firingAt(s, m, j, isWhole)];
+            const Firing& fired = index.firings()[index.firingAt(s, m, j, !anyNul)];
             ASSERT_EQ(fired.rule, expected)
                 << "sentence \"" << sentence << "\", position " << j << " (" << s[j] << "): rule "
                 << fired.rule->number << " instead of " << expected->number;
@@ -149,6 +152,37 @@ TEST(DerivedForms, ChainIndexAgreesOnEveryNeighbourhoodOfSmallAlphabets) {
             const Windows w = windowsAt(s, sentence.size(), 4);
             const Firing& fired = index.firings()[index.firingAt(s, sentence.size(), 4, true)];
             ASSERT_EQ(fired.rule, ruleByRows(w)) << "\"" << sentence << "\" at 4";
+        }
+    }
+}
+
+// Short sentences made of pieces the rules look for, each letter with conditions at every position near
+// both ends, where the windows hold fillers or are cut short: the graphs are walked there only where the
+// windows a letter's conditions read are whole. The bytes before the sentence are letters too, so that a
+// graph reading before the start would give itself away.
+TEST(DerivedForms, ChainIndexAgreesNearTheEndsOfASentence) {
+    const ChainIndex& index = chainIndex();
+    // clang-format off
+    const std::vector<std::string> pieces = {"a", "e", "i", "o", "u", "sz", "cz", "ch", "rz", "dz", "z", "d", "t", "w",
+                                             "k", "n", "an", "ania", " ", " s", " w", ".", "\xBF", "\x9F", "\xE6"};
+    // clang-format on
+    std::mt19937 random(2);
+    for (int b = 1; b < 256; ++b) {
+        const auto letter = static_cast<unsigned char>(b);
+        if (index.settledFiring(letter)) continue;
+        for (int round = 0; round < 3000; ++round) {
+            std::string sentence;
+            const std::size_t before = random() % 4, after = random() % 5;
+            for (std::size_t k = 0; k < before; ++k) sentence += pieces[random() % pieces.size()];
+            sentence += static_cast<char>(letter);
+            for (std::size_t k = 0; k < after; ++k) sentence += pieces[random() % pieces.size()];
+            const std::string buffer = "ae" + sentence;
+            const auto* s = reinterpret_cast<const unsigned char*>(buffer.c_str()) + 2;
+            const std::size_t m = sentence.size();
+            for (std::size_t j = 0; j <= m; ++j) {
+                const Firing& fired = index.firings()[index.firingAt(s, m, j, true)];
+                ASSERT_EQ(fired.rule, ruleByRows(windowsAt(s, m, j))) << "\"" << sentence << "\" at " << j;
+            }
         }
     }
 }

@@ -40,6 +40,7 @@ struct ConditionTree {
     };
     std::vector<Node> nodes;  // node 0 is the first test, if the condition makes any
     bool alwaysResult = false;
+    std::uint32_t windows = 0;  // the kinds of window it tests, as bits
 };
 
 // Answers every test from a script of answers, false once the script is used up, and notes the tests.
@@ -53,6 +54,7 @@ public:
 
     bool answer(const WindowTest& test) override {
         if (tests.size() == 64) throw std::logic_error("a condition with too many tests");
+        windows |= std::uint32_t{1} << static_cast<unsigned>(test.window);
         ConditionTree::Test& made = tests.emplace_back();
         for (std::size_t i = 0; i < test.count; ++i) {
             const WindowTest::Part& part = test.parts[i];
@@ -67,6 +69,7 @@ public:
     }
 
     std::vector<ConditionTree::Test>& tests;
+    std::uint32_t windows = 0;  // the kinds of window tested, as bits
 
 private:
     std::uint64_t script_;
@@ -89,6 +92,7 @@ ConditionTree treeOf(const Condition& condition) {
         const Script script = scripts[--pending];
         ScriptedProbe probe(script.answers, tests);
         const bool result = condition(ProbeWindows(probe));
+        tree.windows |= probe.windows;
         if (probe.tests.empty()) {
             tree.alwaysResult = result;
             continue;
@@ -394,6 +398,18 @@ ChainIndex::ChainIndex(const Maker& make) {
     for (const Firing& firing : firings_)
         if (!trees.contains(firing.rule)) trees.emplace(firing.rule, treeOf(firing.rule->holds));
     Memo memo;
+    for (int b = 0; b < 256; ++b) {
+        // Where the letter's conditions read what they read in whole windows.
+        const Letter& letter = letters_[static_cast<std::size_t>(b)];
+        WindowReach& reach = reach_[static_cast<std::size_t>(b)];
+        for (std::size_t i = letter.first; i < letter.first + letter.count; ++i)
+            for (unsigned kind = 0; kind < 32; ++kind)
+                if (trees.at(firings_[i].rule).windows >> kind & 1) {
+                    const WindowReach of = wholeReach(static_cast<WindowKind>(kind));
+                    reach.from = std::max(reach.from, of.from);
+                    reach.margin = std::max(reach.margin, of.margin);
+                }
+    }
     for (int b = 0; b < 256; ++b) {
         const Letter& letter = letters_[static_cast<std::size_t>(b)];
         const Node* root = letter.count == 1

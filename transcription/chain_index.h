@@ -8,8 +8,8 @@
 // condition is run on probe windows (window_probe.h), which tells which bytes around the position it
 // looks at and which sets of bytes it tells apart there. Bytes that no test of the letter tells apart
 // form one class; a graph node looks up the class of one byte and goes on to the next node, until a
-// node names the rule. Where the windows are not whole (the first three positions of a sentence, the
-// last five, and around a NUL), the rules are read one by one.
+// node names the rule. Where the windows a letter's conditions read are not whole (near the ends of a
+// sentence, and in a sentence with a NUL), the rules are read one by one.
 
 #include <array>
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "transcription/rule_table.h"
+#include "transcription/window_probe.h"
 #include "transcription/windows.h"
 
 namespace mowa {
@@ -53,13 +54,16 @@ public:
     // Every rule as it can fire for every letter, numbered: a letter's rules in chain order.
     std::span<const Firing> firings() const { return firings_; }
 
-    // The leaf at position j of s[0..m]. `whole` tells that the windows at j are whole (see windows.h);
-    // otherwise, and only for a letter that has conditions, the rules are read.
+    // The leaf at position j of s[0..m]; `noNul` tells that no NUL lies before m. The letter's graph is
+    // walked where the windows its conditions read are whole there (all of them from position 3 to
+    // m - 5, some nearer the ends); elsewhere its rules are read.
     [[gnu::always_inline]] const ChainIndexNode& leafAt(const unsigned char* s, std::size_t m, std::size_t j,
-                                                        bool whole) const {
+                                                        bool noNul) const {
         const Node* node = roots_[s[j]];
         if (node->classOf == nullptr) return *node;  // settled by the letter alone
-        if (!whole) return *leaves_[firingByRules(windowsAt(s, m, j))];
+        const WindowReach reach = reach_[s[j]];
+        if (!noNul || j < reach.from || j + reach.margin > m)
+            return *leaves_[firingByRules(windowsAt(s, m, j))];
         do node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
         while (node->classOf != nullptr);
         return *node;
@@ -74,8 +78,8 @@ public:
         return node->made;
     }
     // The firing at position j, the same way.
-    std::size_t firingAt(const unsigned char* s, std::size_t m, std::size_t j, bool whole) const {
-        return leafAt(s, m, j, whole).firing;
+    std::size_t firingAt(const unsigned char* s, std::size_t m, std::size_t j, bool noNul) const {
+        return leafAt(s, m, j, noNul).firing;
     }
 
     // The firing of a letter whose rule is settled by the letter alone, or none.
@@ -103,6 +107,7 @@ private:
     std::array<Letter, 256> letters_{};
     std::array<const Node*, 256> roots_{};
     std::array<const void*, 256> settledMade_{};  // for a letter settled by itself, when a maker made it
+    std::array<WindowReach, 256> reach_{};        // where a letter's conditions read whole windows
     std::vector<const Node*> leaves_;             // by firing
     std::deque<Node> nodes_;
     std::deque<std::array<std::uint8_t, 256>> classMaps_;

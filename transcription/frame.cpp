@@ -265,8 +265,9 @@ public:
         : index_([this](const Firing& firing) -> const void* {
               return &rules_.emplace_back(compile(firing));
           }) {}
-    [[gnu::always_inline]] const ChainRule& at(const unsigned char* s, std::size_t m, std::size_t j) const {
-        return *static_cast<const ChainRule*>(index_.leafAt(s, m, j, false).made);
+    [[gnu::always_inline]] const ChainRule& at(const unsigned char* s, std::size_t m, std::size_t j,
+                                               bool noNul) const {
+        return *static_cast<const ChainRule*>(index_.leafAt(s, m, j, noNul).made);
     }
     [[gnu::always_inline]] const ChainRule& atWhole(const unsigned char* s, std::size_t j) const {
         return *static_cast<const ChainRule*>(index_.madeAtWhole(s, j));
@@ -388,12 +389,14 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         std::size_t key = contourWordKey(state.wordIndex, state.pauseCount) * ContourStates::most;
         std::int64_t wordIndex = state.wordIndex;
         // One position: the intonation step, the rule, its lines, the counters. A rule's console line ends
-        // the stretch of positions under way (`end`), to be written before the next one starts.
+        // the stretch of positions under way (`end`), to be written before the next one starts. Always in
+        // line, so that the loops below keep its values in registers.
         std::string_view consoleLine;
-        const auto position = [&]<bool whole>(std::size_t& j, std::size_t& end) {
+        const auto position = [&]<bool whole>(std::size_t & j, std::size_t & end)
+            __attribute__((always_inline)) {
             contour = contourStates.next[key + contour];
             const Eight tail = tails[contour];
-            const ChainRule& fired = whole ? rules.atWhole(s, j) : rules.at(s, m, j);
+            const ChainRule& fired = whole ? rules.atWhole(s, j) : rules.at(s, m, j, !scanned.anyNul);
             p = writeLine(fired.first, tail, p);
             key = (key & fired.keyKept) | fired.keySet;
             ++j;
