@@ -15,8 +15,7 @@ constexpr Rule rows[] = {
     {4, "q", always, {phoneme("k", durShort)}, 0, Count::yes},
     {5, "svz", always, {theLetter(durMedium)}, 0, Count::yes},
     {6, " ,.?!-;:", always, {pause()}, 0, Count::newWord},
-    // Everything else writes nothing: f, digits, quotes, brackets, line ends, tabs, other letters, the
-    // terminator.
+    // Everything else writes nothing: f, digits, quotes, brackets, line ends, tabs, other letters, the terminator.
     {7, LetterSet::anyByte(), always, {}, 0, Count::wordBreak},
 };
 
