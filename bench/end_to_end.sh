@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # End-to-end speed and memory of the built mowa on big inputs, run as `mowa FILE` with no player.
-# Usage: bench/end_to_end.sh [BUILD_FOLDER]   (default: build; needs BUILD_FOLDER/mowa and
-#        BUILD_FOLDER/bench/mowa_menu_soak, so configure with -DMOWA_BENCH=ON, the default)
+# Usage: bench/end_to_end.sh [BUILD_FOLDER]   (default: build; needs BUILD_FOLDER/mowa,
+#        BUILD_FOLDER/bench/mowa_menu_soak and BUILD_FOLDER/bench/mowa_io_floor, so configure with
+#        -DMOWA_BENCH=ON, the default)
 # Prints input MB/s and peak resident memory per input byte for each case (the corpus also with
-# --normalize, and how its speed compares), and the resident memory of one menu session after 100 and
-# after 1,000 conversions.
+# --normalize, and how its speed compares); mowa's wall time against the I/O floor (the same input read
+# and as many bytes written the same way, with no transcription), in pairs of runs taken by turns; the
+# instructions per input byte on the first 1 MB of the corpus where valgrind is installed; and the
+# resident memory of one menu session after 100 and after 1,000 conversions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-for f in "$build/mowa" "$build/bench/mowa_menu_soak"; do
+for f in "$build/mowa" "$build/bench/mowa_menu_soak" "$build/bench/mowa_io_floor"; do
     [ -x "$f" ] || { echo "end_to_end: $f is missing; build with: cmake --build $build" >&2; exit 1; }
 done
 mowa=$(realpath "$build/mowa")
 soak=$(realpath "$build/bench/mowa_menu_soak")
+floor=$(realpath "$build/bench/mowa_io_floor")
 [ -x /usr/bin/time ] || scripts/install-deps.sh time
 dpkg-query -W -f='${Status}' manpages-pl 2>/dev/null | grep -q 'install ok installed' ||
     scripts/install-deps.sh manpages-pl
@@ -90,6 +94,45 @@ measure "short, then 50 MB one" "$tmp/mixed50.txt"
 awk '$1 == "one" { key = $2; per[key, $3] = $NF }
      END { printf "linearity (time per MB, 50 MB / 10 MB): one sentence %.2f, one word %.2f\n",
                   per["sentence", 50] / per["sentence", 10], per["word", 50] / per["word", 10] }' "$tmp/per-mb"
+
+# paired NAME FILE: mowa and the I/O floor by turns, seven pairs, each median; the floor writes as many
+# bytes as mowa's phoneme file holds (one more: mowa cuts the last line end off).
+paired() {
+    local name=$1 file=$2 bytes out
+    bytes=$(stat -c %s "$file")
+    (cd "$tmp/work" && PATH="$tmp/nothing" "$tmp/bin/mowa" "$file" >/dev/null)
+    out=$(($(stat -c %s "$tmp/work/mowa.pho") + 1))
+    rm -f "$tmp/work/mowa.pho" "$tmp/pairs"
+    for _ in 1 2 3 4 5 6 7; do
+        local start middle end
+        start=$(date +%s%N)
+        (cd "$tmp/work" && PATH="$tmp/nothing" "$tmp/bin/mowa" "$file" >/dev/null)
+        middle=$(date +%s%N)
+        (cd "$tmp/work" && "$floor" "$file" "$out" >/dev/null)
+        end=$(date +%s%N)
+        echo "$((middle - start)) $((end - middle))" >> "$tmp/pairs"
+        rm -f "$tmp/work/mowa.pho" "$tmp/work/floor.pho"
+    done
+    local mowaMedian floorMedian
+    mowaMedian=$(sort -n -k1,1 "$tmp/pairs" | awk 'NR == 4 { print $1 }')
+    floorMedian=$(sort -n -k2,2 "$tmp/pairs" | awk 'NR == 4 { print $2 }')
+    awk -v n="$name" -v b="$bytes" -v o="$out" -v m="$mowaMedian" -v f="$floorMedian" 'BEGIN {
+        printf "%-22s %6.1f MB in, %6.1f MB out: mowa %5.2f s, I/O floor %5.2f s (medians of 7 pairs): mowa/floor %.2f\n",
+               n, b / 1e6, o / 1e6, m / 1e9, f / 1e9, m / f }'
+}
+paired "corpus" "$tmp/corpus.txt"
+paired "one sentence 10 MB" "$tmp/sentence10.txt"
+
+# Instructions per input byte (callgrind) on the first 1 MB of the corpus.
+if valgrind=$(command -v valgrind); then
+    head -c 1000000 "$tmp/corpus.txt" > "$tmp/corpus1m.txt"
+    (cd "$tmp/work" && PATH="$tmp/nothing" "$valgrind" --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" \
+        "$tmp/bin/mowa" "$tmp/corpus1m.txt" >/dev/null 2>"$tmp/callgrind.log")
+    rm -f "$tmp/work/mowa.pho"
+    awk '/refs:/ { gsub(",", "", $NF); if ($NF > most) most = $NF }
+         END { printf "instructions: %.1f per input byte on the first 1 MB of the corpus (callgrind)\n", most / 1e6 }' \
+        "$tmp/callgrind.log"
+fi
 
 # One menu session of 1,000 conversions at a terminal.
 printf '%s\n' 'Dzień dobry! Nazywam się Mowa i czytam polskie teksty na głos.' \

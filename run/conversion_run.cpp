@@ -1,11 +1,13 @@
 #include "run/conversion_run.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,32 +23,43 @@ constexpr bool isSentenceMark(unsigned char c) {
 
 constexpr std::string_view noMarkMessage = "Nie rozpoznano Prozodii!!!";
 
-// The first '.', '!' or '?' at or after `from`, or text.size(). Sentences run to dozens of bytes, so the
-// bytes are looked at eight at a time: a byte equal to a mark is a zero byte once the eight are XORed
-// with that mark in every byte.
-std::size_t findSentenceMark(std::string_view text, std::size_t from) {
-    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    constexpr auto hasZeroByte = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    std::size_t j = from;
-    for (; j + 8 <= text.size(); j += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, text.data() + j, 8);
-        if (hasZeroByte(eight ^ (ones * '.')) || hasZeroByte(eight ^ (ones * '!')) ||
-            hasZeroByte(eight ^ (ones * '?')))
-            break;
+// The next '.', '!' and '?' of a text, each found with memchr and kept until the text before it is
+// done: the text is looked through once for each of the three marks, at memchr's speed.
+class MarkFinder {
+public:
+    explicit MarkFinder(std::string_view text) : text_(text) {}
+
+    // The first '.', '!' or '?' at or after `from`, or the text's size.
+    std::size_t next(std::size_t from) {
+        std::size_t first = text_.size();
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            if (!found_[k] || at_[k] < from) {
+                const void* found = std::memchr(text_.data() + from, marks[k], text_.size() - from);
+                at_[k] = found != nullptr
+                             ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                             : text_.size();
+                found_[k] = true;
+            }
+            first = std::min(first, at_[k]);
+        }
+        return first;
     }
-    for (; j < text.size(); ++j)
-        if (isSentenceMark(static_cast<unsigned char>(text[j]))) return j;
-    return text.size();
-}
+
+private:
+    static constexpr std::array<char, 3> marks = {'.', '!', '?'};
+    std::string_view text_;
+    std::array<std::size_t, 3> at_{};  // the next of each mark, or the text's size when there is none
+    std::array<bool, 3> found_{};      // whether at_ has been looked for yet
+};
 
 // Appends `bytes` to the sentence as a CharList's string gives them back: every backslash twice.
 void appendDoubled(std::string& sentence, std::string_view bytes) {
     // A long sentence gets its room at once rather than by doubling, which would copy it over and over;
-    // one byte more for its mark.
-    const std::size_t needed =
-        sentence.size() + bytes.size() + static_cast<std::size_t>(countBackslashes(bytes)) + 1;
-    if (sentence.capacity() < needed) sentence.reserve(needed);
+    // one byte more for its mark. The backslashes are counted only when the room kept from the sentences
+    // before is too small even without them.
+    const std::size_t needed = sentence.size() + bytes.size() + 1;
+    if (sentence.capacity() < needed)
+        sentence.reserve(needed + static_cast<std::size_t>(countBackslashes(bytes)));
     writeDoubled(bytes, [&sentence](std::string_view piece) { sentence.append(piece); });
 }
 
@@ -57,16 +70,14 @@ bool transcribeText(std::string_view text, Transcript& transcript, Console& cons
     // sentence list would give: its characters and its mark, backslashes doubled.
     std::string sentence;
     bool markSeen = false;
+    MarkFinder marks(text);
 
     const std::size_t length = text.size();
     for (std::size_t j = 0; j < length; ++j) {
         // Everything up to the next mark joins the sentence as it is: line ends, spaces, NULs, any byte.
-        const std::size_t at = findSentenceMark(text, j);
+        const std::size_t at = marks.next(j);
         // Text after the last mark is never spoken, so it is not even collected.
         if (at == length) break;
-        // A long sentence gets its room at once rather than by doubling, which would copy it over and over.
-        if (sentence.capacity() < sentence.size() + (at - j) + 1)
-            sentence.reserve(sentence.size() + (at - j) + 1);
         appendDoubled(sentence, text.substr(j, at - j));
         j = at;
 
@@ -96,17 +107,24 @@ constexpr std::size_t linesPerCharacter = 12;
 constexpr std::size_t inPlaceBytes = 4 * pieceBytes;
 
 // The end of the first sentence that ends at or after `from`: just past a mark that no mark follows.
-// Every sentence after it starts there, whatever came before, so a piece may start there too.
-std::size_t afterSentenceFrom(std::string_view text, std::size_t from) {
-    for (std::size_t j = findSentenceMark(text, from); j < text.size(); j = findSentenceMark(text, j + 1))
+// Every sentence after it starts there, whatever came before, so a piece may start there too. `marks`
+// looks through `text`, asked with a `from` that never goes back.
+std::size_t afterSentenceFrom(std::string_view text, std::size_t from, MarkFinder& marks) {
+    for (std::size_t j = marks.next(from); j < text.size(); j = marks.next(j + 1))
         if (j + 1 == text.size() || !isSentenceMark(static_cast<unsigned char>(text[j + 1]))) return j + 1;
     return text.size();
 }
 
-// The lines of one piece, kept until they can go on; the room is kept from piece to piece.
+// The lines of one piece, kept until they can go on; the room is kept from piece to piece. The
+// transcription writes them in place.
 struct PieceLines final : PhoTextSink {
     void append(std::string_view bytes) override { lines.append(bytes); }
-    std::string lines;
+    std::span<char> room(std::size_t bytes) override {
+        char* at = lines.roomFor(bytes);
+        return {at, lines.room() - lines.fillCount()};
+    }
+    void took(std::size_t bytes) override { lines.filledTo(lines.start() + lines.fillCount() + bytes); }
+    SentenceBuffer lines;
 };
 
 // One piece under way, in a slot reused from piece to piece.
@@ -162,7 +180,7 @@ public:
                     console.write(slot.console.text);
                     console.flush();
                 }
-                passOnLines(transcript, slot.lines.lines);
+                passOnLines(transcript, slot.lines.lines.content());
                 markSeen = slot.markSeen || markSeen;
             }
             {
@@ -194,13 +212,16 @@ private:
             PieceSlot& slot = slots_[k % slots_.size()];
             const bool inPlace = pieces_[k].size() >= inPlaceBytes;
             try {
-                slot.lines.lines.clear();
+                slot.lines.lines.empty();
                 slot.console.text.clear();
                 bool markSeen = false;
                 if (!inPlace) {
                     // Lines take about ten bytes per character: room for them all at once, not grown by
-                    // copying.
-                    slot.lines.lines.reserve(linesPerCharacter * pieces_[k].size());
+                    // copying, and room for the largest ordinary piece from the first, so that the slot's
+                    // memory is touched once rather than made anew whenever a piece is a little larger
+                    // than the last.
+                    const std::size_t room = linesPerCharacter * std::max(pieces_[k].size(), 2 * pieceBytes);
+                    if (slot.lines.lines.room() < room) slot.lines.lines.giveRoom(room);
                     markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
                 }
                 std::lock_guard lock(mutex_);
@@ -245,9 +266,11 @@ bool transcribeInPieces(std::string_view text, Transcript& transcript, Console& 
     if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, transcript, console);
 
     std::vector<std::string_view> pieces;
+    MarkFinder marks(text);
     for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end =
-            text.size() - start < 2 * pieceBytes ? text.size() : afterSentenceFrom(text, start + pieceBytes);
+        const std::size_t end = text.size() - start < 2 * pieceBytes
+                                    ? text.size()
+                                    : afterSentenceFrom(text, start + pieceBytes, marks);
         pieces.push_back(text.substr(start, end - start));
         start = end;
     }

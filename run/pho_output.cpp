@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -86,6 +87,25 @@ public:
         writeDoubled(bytes, [this](std::string_view piece) { put(piece); });
     }
 
+    // The transcription's lines hold no backslash: they go in as they are.
+    void appendLines(std::string_view lines) override {
+        if (lines.empty()) return;
+        newestIsBackslash_ = false;
+        put(lines);
+    }
+
+    // The transcription writes its lines straight into the buffer; they hold no backslash.
+    std::span<char> room(std::size_t bytes) override {
+        if (bytes > bufferBytes - used_) flushBuffer();
+        return {buffer_.get() + used_, bufferBytes - used_};
+    }
+    void took(std::size_t bytes) override {
+        if (bytes == 0) return;
+        newestIsBackslash_ = false;
+        used_ += bytes;
+        put_ += static_cast<std::int64_t>(bytes);
+    }
+
     void print(Console& console) override {
         flushBuffer();
         const std::int64_t length = stringLength();
@@ -118,6 +138,7 @@ private:
     void put(std::string_view piece) {
         put_ += static_cast<std::int64_t>(piece.size());
         if (error_ != 0) {
+            flushBuffer();  // what was written in place comes first
             overflow_.append(piece);
             return;
         }

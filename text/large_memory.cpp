@@ -23,21 +23,38 @@ constexpr bool mapLargeBuffers = true;
 constexpr bool mapLargeBuffers = true;
 #endif
 
-std::size_t roundUp(std::size_t bytes) {
-    return (bytes + largeBytes - 1) / largeBytes * largeBytes;
+constexpr std::size_t pageBytes = 4096;
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit) {
+    return (bytes + unit - 1) / unit * unit;
+}
+
+bool mapped(std::size_t bytes) {
+    return mapLargeBuffers && bytes >= mappedBytes;
+}
+
+// The length of the mapping behind memory of `bytes`.
+std::size_t mappingBytes(std::size_t bytes) {
+    return roundUp(bytes, bytes >= largeBytes ? largeBytes : pageBytes);
 }
 
 }  // namespace
 
 unsigned char* takeMemory(std::size_t bytes) {
-    if (bytes < largeBytes || !mapLargeBuffers) return new unsigned char[bytes];
+    if (!mapped(bytes)) return new unsigned char[bytes];
+    const std::size_t size = mappingBytes(bytes);
+    if (bytes < largeBytes) {
+        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<unsigned char*>(memory);
+    }
     // Map one huge page more than needed and give back what lies before and after the aligned part.
-    const std::size_t size = roundUp(bytes);
-    void* mapped =
+    void* memory =
         ::mmap(nullptr, size + largeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    auto* start = static_cast<unsigned char*>(mapped);
-    auto* aligned = reinterpret_cast<unsigned char*>(roundUp(reinterpret_cast<std::uintptr_t>(start)));
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    auto* start = static_cast<unsigned char*>(memory);
+    auto* aligned =
+        reinterpret_cast<unsigned char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), largeBytes));
     if (aligned != start) ::munmap(start, static_cast<std::size_t>(aligned - start));
     if (const std::size_t tail = largeBytes - static_cast<std::size_t>(aligned - start))
         ::munmap(aligned + size, tail);
@@ -47,16 +64,18 @@ unsigned char* takeMemory(std::size_t bytes) {
 
 void releaseMemory(unsigned char* memory, std::size_t bytes) noexcept {
     if (memory == nullptr) return;
-    if (bytes < largeBytes || !mapLargeBuffers)
+    if (!mapped(bytes))
         delete[] memory;
     else
-        ::munmap(memory, roundUp(bytes));
+        ::munmap(memory, mappingBytes(bytes));
 }
 
 unsigned char* growMemory(unsigned char* memory, std::size_t bytes, std::size_t newBytes) {
-    if (bytes >= largeBytes && mapLargeBuffers) {
-        void* moved = ::mremap(memory, roundUp(bytes), roundUp(newBytes), MREMAP_MAYMOVE);
+    if (mapped(bytes)) {
+        void* moved = ::mremap(memory, mappingBytes(bytes), mappingBytes(newBytes), MREMAP_MAYMOVE);
         if (moved == MAP_FAILED) throw std::bad_alloc();
+        if (newBytes >= largeBytes && bytes < largeBytes)
+            ::madvise(moved, mappingBytes(newBytes), MADV_HUGEPAGE);
         return static_cast<unsigned char*>(moved);
     }
     unsigned char* grown = takeMemory(newBytes);

@@ -5,7 +5,8 @@
 // A fresh page costs a fault on its first touch, and with pages of 4 KiB those faults cost more than
 // the transcription itself: a 20 MB text gives 180 MB of phoneme text. Big buffers are therefore
 // mapped on 2 MiB boundaries and marked for huge pages, which the system then backs with one page per
-// 2 MiB where it can. Small buffers come from the ordinary heap.
+// 2 MiB where it can. Middling buffers are mapped too, in ordinary pages, so that growing one moves
+// page tables instead of copying its bytes. Small buffers come from the ordinary heap.
 
 #include <cstddef>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace mowa {
 
 // Sizes from this one up are big.
 inline constexpr std::size_t largeBytes = 2 * 1024 * 1024;
+// Sizes from this one up are mapped.
+inline constexpr std::size_t mappedBytes = 256 * 1024;
 
 // `bytes` of uninitialised memory, or std::bad_alloc. Give it back with releaseMemory and the same size.
 unsigned char* takeMemory(std::size_t bytes);

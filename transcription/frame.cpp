@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
+#include <deque>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "text/char_maps.h"
+#include "transcription/chain_index.h"
 #include "transcription/intonation.h"
-#include "transcription/rule_groups.h"
+#include "transcription/pre_scan.h"
 #include "transcription/windows.h"
 
 namespace mowa {
@@ -53,31 +56,14 @@ inline void zeros(Window& w) {
     w.size = width;
 }
 
-// windowsAt, inlined into the position loop: it runs once for every character of the text. Byte m is
-// the terminator, so from position j on, m - j + 1 bytes are readable.
-[[gnu::always_inline]] inline Windows windowsAtInline(const unsigned char* s, std::size_t m, std::size_t j) {
+}  // namespace
+
+// Byte m is the terminator, so from position j on, m - j + 1 bytes are readable.
+Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
     Windows w;
     w.cur = s[j];
     w.prev = j >= 1 ? s[j - 1] : '0';
     w.next = j < m ? s[j + 1] : '0';
-    // Inside the sentence, with no terminator among the two bytes before and the four after: every
-    // window is whole, and all of them come from two loads.
-    if (j >= 3 && j + 3 < m) {
-        std::uint32_t after;
-        std::uint16_t before;
-        std::memcpy(&after, s + j + 1, 4);
-        std::memcpy(&before, s + j - 2, 2);
-        if (zeroByteFlags(after) == 0 && (before & 0xFF) != 0 && (before >> 8) != 0) {
-            const std::uint32_t nextPair = after & 0xFFFF, afterPair = (after >> 8) & 0xFFFF;
-            std::memcpy(w.prevPair.bytes.data(), &before, 2);
-            std::memcpy(w.nextPair.bytes.data(), &nextPair, 4);
-            std::memcpy(w.afterPair.bytes.data(), &afterPair, 4);
-            std::memcpy(w.nextFour.bytes.data(), &after, 4);
-            w.prevPair.size = w.nextPair.size = w.afterPair.size = 2;
-            w.nextFour.size = 4;
-            return w;
-        }
-    }
     // Two characters precede position 2, yet its prevPair is still the filler.
     if (j >= 3)
         cutWindow<2>(s + j - 2, 2, w.prevPair);
@@ -98,84 +84,19 @@ inline void zeros(Window& w) {
     return w;
 }
 
-bool isPauseMark(unsigned char c) {
-    return c == ' ' || c == ',' || c == '.' || c == '?' || c == '!';
+namespace {
+
+// The two line forms. A phoneme line is its head, the symbol and the duration ("ts' 60"), and its tail,
+// the pitch point (" 0 220 \n"); a pause line is the silence symbol, 50 ms, no pitch point.
+std::string phonemeLineHead(std::string_view symbol, int duration) {
+    return std::string(symbol) + ' ' + std::to_string(duration);
 }
-
-// What the pre-scan makes of a byte, in one entry: its lower-case form in the low byte and, above it,
-// 0 for a byte that is no pause mark, 1 for a space or ',', and 1 + the type for '.', '!' and '?'.
-class ScanTable {
-public:
-    ScanTable() {
-        for (int b = 0; b < 256; ++b) {
-            const unsigned char lower = toLowerPolish(static_cast<unsigned char>(b));
-            const SentenceType type = lower == '?'   ? SentenceType::question
-                                      : lower == '!' ? SentenceType::exclamation
-                                      : lower == '.' ? SentenceType::statement
-                                                     : SentenceType::none;
-            const unsigned mark = isPauseMark(lower) ? 1 + static_cast<unsigned>(type) : 0;
-            entries_[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(lower | mark << 8);
-        }
-    }
-    std::uint16_t operator[](unsigned char c) const { return entries_[c]; }
-
-private:
-    std::array<std::uint16_t, 256> entries_{};
-};
-
-const ScanTable& scanTable() {
-    static const ScanTable table;
-    return table;
+std::string phonemeLineTail(int pitch) {
+    return " 0 " + std::to_string(pitch) + " \n";
 }
-
-// The room of the sentence buffer: 16 bytes for every character of the sentence, and never more than
-// twice the amount at which its lines move on to the phoneme text (one rule writes far less than that).
-constexpr std::size_t roomPerCharacter = 16;
-constexpr std::size_t moveOnBytes = 64 * 1024;
-constexpr std::size_t largestRoom = 2 * moveOnBytes;
-
-// Writes n in decimal at p (at most 11 characters) and returns the end. Durations and pitches are
-// two or three digits, written without the general conversion.
-[[gnu::always_inline]] inline char* writeDecimal(char* p, int n) {
-    if (n >= 100 && n <= 999) {
-        p[0] = static_cast<char>('0' + n / 100);
-        p[1] = static_cast<char>('0' + n / 10 % 10);
-        p[2] = static_cast<char>('0' + n % 10);
-        return p + 3;
-    }
-    if (n >= 10 && n <= 99) {
-        p[0] = static_cast<char>('0' + n / 10);
-        p[1] = static_cast<char>('0' + n % 10);
-        return p + 2;
-    }
-    return std::to_chars(p, p + 11, n).ptr;
-}
-
-// Appends a phoneme line: "symbol duration 0 pitch \n". Inlined where the rules fire.
-[[gnu::always_inline]] inline void writePhonemeLine(SentenceBuffer& buffer, std::string_view symbol,
-                                                    int duration, int pitch) {
-    // Symbols are one to three characters and numbers at most eleven; the line always fits.
-    char line[64];
-    char* p = line;
-    const std::size_t symbolSize = symbol.size() < 8 ? symbol.size() : 8;
-    std::memcpy(p, symbol.data(), symbolSize);
-    p += symbolSize;
-    *p++ = ' ';
-    p = writeDecimal(p, duration);
-    *p++ = ' ';
-    *p++ = '0';
-    *p++ = ' ';
-    p = writeDecimal(p, pitch);
-    *p++ = ' ';
-    *p++ = '\n';
-    buffer.append({line, static_cast<std::size_t>(p - line)});
-}
+constexpr std::string_view pauseLine = "_ 50\n";
 
 }  // namespace
-
-Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
-    return windowsAtInline(s, m, j);
-}
 
 void SentenceBuffer::giveRoom(std::size_t bytes) {
     if (bytes < fill_) bytes = fill_;
@@ -191,11 +112,11 @@ void SentenceBuffer::grow(std::size_t more) {
 }
 
 void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, int pitch) {
-    writePhonemeLine(buffer, symbol, duration, pitch);
+    buffer.append(phonemeLineHead(symbol, duration) + phonemeLineTail(pitch));
 }
 
 void emitPause(SentenceBuffer& buffer) {
-    buffer.append("_ 50\n");
+    buffer.append(pauseLine);
 }
 
 void appendToPhoText(CharList& phoText, std::string_view bytes) {
@@ -204,7 +125,7 @@ void appendToPhoText(CharList& phoText, std::string_view bytes) {
 
 void passOnLines(Transcript& transcript, std::string_view lines) {
     if (transcript.sink != nullptr)
-        transcript.sink->append(lines);
+        transcript.sink->appendLines(lines);
     else
         appendToPhoText(transcript.phoText, lines);
 }
@@ -218,219 +139,224 @@ void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
     buffer.empty();
 }
 
-// The most a pitch tail " 0 <pitch> \n" takes: eleven characters of the number and five around it.
-constexpr std::size_t tailRoom = 16;
-
-// " 0 <pitch> \n", the end of every phoneme line, for the current pitch.
-struct PitchTail {
-    std::array<char, tailRoom> text;
-    std::size_t size;
-};
-
-// The tails of the three-digit pitches, eight bytes each: a position looks its tail up rather than
-// writing the number. Contours keep the pitch within this range; any other pitch is written out.
-constexpr int firstTabledPitch = 100;
-constexpr int tabledPitches = 900;
-constexpr auto pitchTails = [] {
-    std::array<std::array<char, 8>, tabledPitches> tails{};
-    for (int i = 0; i < tabledPitches; ++i) {
-        const int pitch = firstTabledPitch + i;
-        tails[static_cast<std::size_t>(i)] = {' ',
-                                              '0',
-                                              ' ',
-                                              static_cast<char>('0' + pitch / 100),
-                                              static_cast<char>('0' + pitch / 10 % 10),
-                                              static_cast<char>('0' + pitch % 10),
-                                              ' ',
-                                              '\n'};
-    }
-    return tails;
-}();
-static_assert(pitchTails[220 - firstTabledPitch][3] == '2' && pitchTails[999 - firstTabledPitch][5] == '9');
-
-[[gnu::always_inline]] inline PitchTail pitchTail(int pitch) {
-    PitchTail tail;
-    const unsigned tabled = static_cast<unsigned>(pitch - firstTabledPitch);
-    if (tabled < static_cast<unsigned>(tabledPitches)) {
-        std::memcpy(tail.text.data(), pitchTails[tabled].data(), 8);
-        tail.size = 8;
-        return tail;
-    }
-    char* p = tail.text.data();
-    *p++ = ' ';
-    *p++ = '0';
-    *p++ = ' ';
-    p = writeDecimal(p, pitch);
-    *p++ = ' ';
-    *p++ = '\n';
-    tail.size = static_cast<std::size_t>(p - tail.text.data());
-    return tail;
+constexpr SentenceType typeOfMark(unsigned char c) {
+    return c == '?'   ? SentenceType::question
+           : c == '!' ? SentenceType::exclamation
+           : c == '.' ? SentenceType::statement
+                      : SentenceType::none;
 }
 
-// A line of a rule as a position writes it: its text up to the pitch ("ts' 60", or the whole "_ 50\n"
-// of a pause), then the pitch tail if it is a phoneme line.
-struct LineText {
-    std::array<char, 8> text{};
-    std::uint8_t size = 0;
-    bool pitched = false;
+// ---- The speed machinery of the position loop, made once from the rule tables and the contours. ----
+
+// Eight bytes of text, written with one store: the first byte in the lowest bits.
+static_assert(std::endian::native == std::endian::little);
+using Eight = std::uint64_t;
+
+constexpr Eight eightBytes(std::string_view text) {
+    Eight bytes = 0;
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+        bytes |= Eight{static_cast<unsigned char>(text[i])} << (8 * i);
+    return bytes;
+}
+
+// The end of a phoneme line, " 0 <pitch> \n", for every state of every contour: a position copies its
+// pitch's eight bytes where the line would write the number. Contours keep to three-digit pitches.
+class PitchTails {
+public:
+    PitchTails() {
+        for (std::size_t state = 0; state < contourStates.count; ++state) {
+            const int pitch = contourStates.pitch[state];
+            const std::string tail = phonemeLineTail(pitch);
+            if (tail.size() != 8) throw std::logic_error("a contour leaves the three-digit pitches");
+            tails_[state] = eightBytes(tail);
+        }
+    }
+    Eight operator[](std::size_t state) const { return tails_[state]; }
+
+private:
+    std::array<Eight, ContourStates::most> tails_{};
 };
 
-// A rule of the chain as it fires for one letter, made up once: the text of its lines (symbols have at
-// most three characters, durations at most three digits, and a line of the letter itself holds that
-// letter), so only the pitch is left for the position; and what the rule does besides.
+// A line of a rule as a position writes it: its text up to the pitch ("ts' 60", or the whole "_ 50\n" of
+// a pause line), then the pitch tail, which only a phoneme line keeps.
+struct LineText {
+    Eight text = 0;
+    std::uint8_t size = 0;
+    std::uint8_t tailSize = 0;
+};
+
+// A rule as it fires for one letter, made up once: the text of its lines (a line of the letter itself
+// holds that letter), so only the pitch is left for the position; and what it does besides. A rule
+// without lines has a first line of no size, so that the first line can always be written.
 struct ChainRule {
-    Condition holds = always;
-    std::array<LineText, 5> lines{};
-    std::uint8_t lineCount = 0;
-    bool pitched = false;  // some line takes the pitch tail
-    // The word counters as the rule leaves them: phonemesInWord kept (all bits) or reset (none), then
-    // increased; wordIndex increased.
-    std::int64_t phonemesKept = -1;
-    std::int64_t phonemesAdded = 0;
-    std::int64_t wordsAdded = 0;
-    int extraSkip = 0;
+    LineText first;
+    std::uint8_t extraSkip = 0;
+    // More lines, an extra skip, a new word or a console line: most positions test this flag alone, and
+    // go on to the next position without waiting for anything of the rule.
+    bool special = false;
+    // What the rule does to the intonation key's phoneme bit (phonemesInWord > 0): kept or cleared, then
+    // set. A pause mark starts a new word.
+    std::size_t keyKept = ~std::size_t{0};
+    std::size_t keySet = 0;
+    std::uint8_t moreLines = 0;
+    std::array<LineText, 4> more{};
+    bool newWord = false;
     std::string_view consoleLine;
 };
 
-ChainRule compile(const Rule& rule, unsigned char letter) {
+// The phoneme bit of the key, in the contour table's units (the key picks a row of `most` states).
+constexpr std::size_t phonemeKeyBit = 8 * ContourStates::most;
+
+ChainRule compile(const Firing& firing) {
+    const Rule& rule = *firing.rule;
     ChainRule compiled;
-    compiled.holds = rule.holds;
     switch (rule.counts) {
         case Count::no:
             break;
         case Count::yes:
-            compiled.phonemesAdded = 1;
+            compiled.keySet = phonemeKeyBit;
             break;
         case Count::newWord:
-            compiled.phonemesKept = 0;
-            compiled.wordsAdded = 1;
+            compiled.keyKept = ~phonemeKeyBit;
+            compiled.newWord = true;
             break;
         case Count::wordBreak:
-            compiled.phonemesKept = 0;
+            compiled.keyKept = ~phonemeKeyBit;
             break;
     }
-    compiled.extraSkip = rule.extraSkip;
+    compiled.extraSkip = static_cast<std::uint8_t>(rule.extraSkip);
     compiled.consoleLine = rule.consoleLine;
+    std::size_t count = 0;
     for (const Line& line : rule.lines) {
-        LineText text;
-        char* p = text.text.data();
+        std::string text;
         switch (line.kind) {
             case Line::Kind::none:
                 continue;
             case Line::Kind::phoneme:
-                std::memcpy(p, line.symbol.data(), line.symbol.size());
-                p += line.symbol.size();
-                text.pitched = true;
+                text = phonemeLineHead(line.symbol, line.duration);
                 break;
             case Line::Kind::itself:
-                *p++ = static_cast<char>(letter);
-                text.pitched = true;
+                text = phonemeLineHead(std::string(1, static_cast<char>(firing.letter)), line.duration);
                 break;
             case Line::Kind::pause:
-                std::memcpy(p, "_ 50\n", 5);
-                p += 5;
+                text = pauseLine;
                 break;
         }
-        if (text.pitched) {
-            *p++ = ' ';
-            p = writeDecimal(p, line.duration);
-        }
-        text.size = static_cast<std::uint8_t>(p - text.text.data());
-        compiled.pitched = compiled.pitched || text.pitched;
-        compiled.lines[compiled.lineCount++] = text;
+        // What a sink is promised: lines with neither a NUL nor a backslash.
+        if (text.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
+            throw std::logic_error("a line of a rule holds a backslash or a NUL");
+        if (text.size() > 8) throw std::logic_error("a line head longer than eight bytes");
+        const bool pitched = line.kind != Line::Kind::pause;
+        (count == 0 ? compiled.first : compiled.more[count - 1]) = {
+            eightBytes(text), static_cast<std::uint8_t>(text.size()),
+            static_cast<std::uint8_t>(pitched ? 8 : 0)};
+        ++count;
     }
+    compiled.moreLines = static_cast<std::uint8_t>(count == 0 ? 0 : count - 1);
+    compiled.special =
+        compiled.moreLines > 0 || compiled.extraSkip > 0 || compiled.newWord || !compiled.consoleLine.empty();
     return compiled;
 }
 
-// For every byte value, the rules of the whole chain for that letter in chain order (the groups in
-// order, each group's rows in table order), found with one look-up per position: those with a
-// condition, then the first that always holds. The rows after that one can never fire, and a position
-// whose letter has no conditional rule needs neither its windows nor a condition call.
-class ChainIndex {
+// The chain index with every firing made up, so that a position finds its rule in the leaf it reaches.
+class ChainRules {
 public:
-    struct Letter {
-        const ChainRule* conditional = nullptr;  // its rules with a condition, in chain order
-        std::size_t conditionalCount = 0;
-        const ChainRule* unconditional = nullptr;
-    };
-
-    ChainIndex() {
-        // Every letter's rules with a condition, then its unconditional one, letter after letter.
-        std::array<std::size_t, 256> first{};
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<unsigned char>(b);
-            first[c] = rules_.size();
-            bool closed = false;
-            for (const RuleGroup* group : ruleChain) {
-                for (const Rule& rule : group->rules()) {
-                    if (!rule.cur.contains(c)) continue;
-                    rules_.push_back(compile(rule, c));
-                    closed = rule.holds == always;
-                    if (closed) break;
-                }
-                if (closed) break;
-            }
-            // The default letters end with a row that always holds for every byte.
-            if (!closed) throw std::logic_error("a letter without a rule that always holds");
-        }
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<unsigned char>(b);
-            const std::size_t end = b == 255 ? rules_.size() : first[c + 1];
-            letters_[c] = {rules_.data() + first[c], end - 1 - first[c], rules_.data() + end - 1};
-        }
+    ChainRules()
+        : index_([this](const Firing& firing) -> const void* {
+              return &rules_.emplace_back(compile(firing));
+          }) {}
+    [[gnu::always_inline]] const ChainRule& at(const unsigned char* s, std::size_t m, std::size_t j,
+                                               bool noNul) const {
+        return *static_cast<const ChainRule*>(index_.leafAt(s, m, j, noNul).made);
     }
-
-    const Letter& letterFor(unsigned char c) const { return letters_[c]; }
+    [[gnu::always_inline]] const ChainRule& atWhole(const unsigned char* s, std::size_t j) const {
+        return *static_cast<const ChainRule*>(index_.madeAtWhole(s, j));
+    }
 
 private:
-    std::vector<ChainRule> rules_;  // every letter's rules, letter after letter
-    std::array<Letter, 256> letters_{};
+    std::deque<ChainRule> rules_;  // made while the index is built
+    ChainIndex index_;
 };
 
-const ChainIndex& chainIndex() {
-    static const ChainIndex index;
-    return index;
+const ChainRules& chainRules() {
+    static const ChainRules rules;
+    return rules;
 }
 
-// The rule that fires at position j: the first conditional rule of its letter that holds, else the
-// letter's unconditional one.
-[[gnu::always_inline]] inline const ChainRule& firstRuleThatHolds(const ChainIndex& index,
-                                                                  const unsigned char* s, std::size_t m,
-                                                                  std::size_t j) {
-    const ChainIndex::Letter& letter = index.letterFor(s[j]);
-    if (letter.conditionalCount != 0) {
-        const Windows w = windowsAtInline(s, m, j);
-        for (std::size_t i = 0; i < letter.conditionalCount; ++i)
-            if (letter.conditional[i].holds(w)) return letter.conditional[i];
+const PitchTails& pitchTails() {
+    static const PitchTails tails;
+    return tails;
+}
+
+// Writes one line at p, with the pitch tail if it is a phoneme line, and gives the end. The text and the
+// tail are copied as eight bytes each, and the end moved on by their sizes: a line costs two stores.
+[[gnu::always_inline]] inline char* writeLine(const LineText& line, Eight tail, char* p) {
+    std::memcpy(p, &line.text, 8);
+    p += line.size;
+    std::memcpy(p, &tail, 8);
+    return p + line.tailSize;
+}
+
+// The most one position writes: five lines of at most 15 bytes, and the 8 the last copy may pass.
+constexpr std::size_t positionBytes = 5 * 15 + 8;
+// The room of the sentence buffer: the most every position of the sentence can write, so that the
+// buffer is seen to once for a whole ordinary sentence; and never more than twice the amount at which a
+// long sentence's lines move on to the phoneme text.
+constexpr std::size_t moveOnBytes = 64 * 1024;
+constexpr std::size_t largestRoom = 2 * moveOnBytes;
+
+// Where a sentence's lines are written, in place: in the sink's own buffer when it offers one, so that
+// they go on with no copy; else in the sentence buffer, from which they move on to the phoneme text or
+// to the sink (a long sentence's once they reach moveOnBytes, so that it never holds them twice).
+class LineRoom {
+public:
+    LineRoom(Transcript& transcript, std::size_t m) : transcript_(transcript) {
+        if (PhoTextSink* sink = transcript.sink; sink != nullptr && !sink->room(positionBytes).empty())
+            inPlace_ = sink;
+        SentenceBuffer& buffer = transcript.sentenceBuffer;
+        const std::size_t room = m < largestRoom / positionBytes ? positionBytes * (m + 1) : largestRoom;
+        if (inPlace_ == nullptr && buffer.room() < room) buffer.giveRoom(room);
     }
-    return *letter.unconditional;
-}
 
-// Writes the lines of a fired rule at p, updates the word counters, and gives the rule's extra skip.
-// p has room for the most lines one rule writes, and 16 bytes more.
-[[gnu::always_inline]] inline int fire(const ChainRule& fired, SentenceState& state, char*& p,
-                                       Console& console) {
-    // The tail is looked up only for rules with phoneme lines; pause lines take none.
-    PitchTail tail;
-    if (fired.pitched) tail = pitchTail(state.pitch);
-    for (const LineText* line = fired.lines.data(); line != fired.lines.data() + fired.lineCount; ++line) {
-        std::memcpy(p, line->text.data(), line->text.size());
-        p += line->size;
-        if (line->pitched) {
-            std::memcpy(p, tail.text.data(), tail.text.size());
-            p += tail.size;
+    // Takes the lines written up to p (none yet when p is null) and gives the next room at p: how many
+    // positions may follow before the next look. It is room for the most they can all write; in the
+    // sentence buffer, the run also ends before the position after which its lines could first reach
+    // moveOnBytes.
+    std::size_t seeTo(char*& p) {
+        if (inPlace_ != nullptr) {
+            if (p != nullptr) inPlace_->took(static_cast<std::size_t>(p - start_));
+            const std::span<char> room = inPlace_->room(positionBytes);
+            start_ = p = room.data();
+            return room.size() / positionBytes;
+        }
+        SentenceBuffer& buffer = transcript_.sentenceBuffer;
+        if (p != nullptr) {
+            buffer.filledTo(p);
+            if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript_);
+        }
+        p = buffer.roomFor(positionBytes);
+        const std::size_t fill = buffer.fillCount();
+        return std::min((buffer.room() - fill) / positionBytes, 1 + (moveOnBytes - 1 - fill) / positionBytes);
+    }
+
+    // Writes the closing pause line after the lines up to p and hands them all on.
+    void close(char* p) {
+        seeTo(p);
+        std::memcpy(p, pauseLine.data(), pauseLine.size());
+        p += pauseLine.size();
+        if (inPlace_ != nullptr) {
+            inPlace_->took(static_cast<std::size_t>(p - start_));
+        } else {
+            transcript_.sentenceBuffer.filledTo(p);
+            moveOn(transcript_.sentenceBuffer, transcript_);
         }
     }
-    state.phonemesInWord = (state.phonemesInWord & fired.phonemesKept) + fired.phonemesAdded;
-    state.wordIndex += fired.wordsAdded;
-    if (!fired.consoleLine.empty()) console.writeLine(fired.consoleLine);
-    return fired.extraSkip;
-}
 
-// The lines of a few hundred positions are gathered here and join the sentence buffer together.
-constexpr std::size_t stageBytes = 4096;
-// The most one position writes: five lines of 8 bytes and a tail each, and the 16 a tail copy may pass.
-constexpr std::size_t positionBytes = 5 * (8 + tailRoom) + tailRoom;
+private:
+    Transcript& transcript_;
+    PhoTextSink* inPlace_ = nullptr;  // the sink written in place, or none
+    char* start_ = nullptr;           // of the room it gave last
+};
 
 }  // namespace
 
@@ -440,46 +366,70 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
 
     SentenceState state;
     state.basePitch = state.pitch;
-    SentenceBuffer& buffer = transcript.sentenceBuffer;
-    const std::size_t room = m < largestRoom / roomPerCharacter ? roomPerCharacter * m : largestRoom;
-    if (buffer.room() < room) buffer.giveRoom(room);
-    const ChainIndex& index = chainIndex();
+    // Pre-scan: lower-case in place and count the pause marks; the type comes from the last '.', '!'
+    // or '?'.
+    const PreScan scanned = preScan(s, m);
+    state.pauseCount = scanned.pauseCount;
+    for (std::size_t p = m; p-- > 0 && state.sentenceType == SentenceType::none;)
+        state.sentenceType = typeOfMark(s[p]);
 
-    // Pre-scan: lower-case in place, count the pause marks, and take the type from the last mark.
-    const ScanTable& scan = scanTable();
-    for (std::size_t p = 0; p < m; ++p) {
-        const std::uint16_t e = scan[s[p]];
-        s[p] = static_cast<unsigned char>(e);
-        if (e <= 0xFF) continue;
-        ++state.pauseCount;
-        if (e >= 0x200) state.sentenceType = static_cast<SentenceType>((e >> 8) - 1);
-    }
+    // The lines are written in place, room seen to before every run of positions.
+    LineRoom room(transcript, m);
+    char* p = nullptr;
 
-    // The lines go to the stage first. It is handed to the buffer when it fills up, or when the buffer
-    // and the stage together reach moveOnBytes: then the buffer moves on just as if every line had gone
-    // to it straight away.
-    char stage[stageBytes + positionBytes];
-    char* p = stage;
-    const auto handAt = [&] {
-        const std::size_t fill = buffer.fillCount();
-        return stage + (fill >= moveOnBytes ? 0 : std::min(stageBytes, moveOnBytes - fill));
-    };
-    const char* handOver = handAt();
-    for (std::size_t j = 0; j <= m;) {
-        if (intonationStep(state, console) == Intonation::ends) break;
-        j += 1 + static_cast<std::size_t>(fire(firstRuleThatHolds(index, s, m, j), state, p, console));
-        if (p >= handOver) {
-            buffer.append({stage, static_cast<std::size_t>(p - stage)});
-            p = stage;
-            // A long sentence hands its lines on as it goes, so it never holds them twice.
-            if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript);
-            handOver = handAt();
+    if (state.sentenceType == SentenceType::none) {
+        intonationStep(state, console);  // the message; the sentence ends at its first position
+    } else {
+        const ChainRules& rules = chainRules();
+        const PitchTails& tails = pitchTails();
+        // The intonation step is the contour automaton's move for the position's key. The key's word
+        // bits change only where a word begins, and of phonemesInWord the step asks only whether it is
+        // above 0, so the loop keeps that bit instead of the count.
+        std::size_t contour = contourStates.start[static_cast<std::size_t>(state.sentenceType)];
+        std::size_t key = contourWordKey(state.wordIndex, state.pauseCount) * ContourStates::most;
+        std::int64_t wordIndex = state.wordIndex;
+        // One position: the intonation step, the rule, its lines, the counters. A rule's console line ends
+        // the stretch of positions under way (`end`), to be written before the next one starts. Always in
+        // line, so that the loops below keep its values in registers.
+        std::string_view consoleLine;
+        const auto position = [&]<bool whole>(std::size_t & j, std::size_t & end)
+            __attribute__((always_inline)) {
+            contour = contourStates.next[key + contour];
+            const Eight tail = tails[contour];
+            const ChainRule& fired = whole ? rules.atWhole(s, j) : rules.at(s, m, j, !scanned.anyNul);
+            p = writeLine(fired.first, tail, p);
+            key = (key & fired.keyKept) | fired.keySet;
+            ++j;
+            if (fired.special) {
+                j += fired.extraSkip;
+                for (std::size_t i = 0; i < fired.moreLines; ++i) p = writeLine(fired.more[i], tail, p);
+                if (fired.newWord) key = contourWordKey(++wordIndex, state.pauseCount) * ContourStates::most;
+                if (!fired.consoleLine.empty()) {
+                    consoleLine = fired.consoleLine;
+                    end = j;
+                }
+            }
+        };
+        // The positions whose windows are whole, 3 to m - 5, unless a NUL lies in the sentence. These find
+        // their rule without a call, so the stretch of them between two console lines calls nothing and
+        // keeps its values in registers.
+        const std::size_t wholeFrom = 3, wholeEnd = !scanned.anyNul && m >= 8 ? m - 4 : 0;
+
+        for (std::size_t j = 0; j <= m;) {
+            const std::size_t runEnd = std::min(m + 1, j + room.seeTo(p));
+            while (j < runEnd) {
+                if (j >= wholeFrom && j < wholeEnd) {
+                    for (std::size_t end = std::min(runEnd, wholeEnd); j < end;)
+                        position.template operator()<true>(j, end);
+                } else {
+                    std::size_t end = j + 1;
+                    position.template operator()<false>(j, end);
+                }
+                if (!consoleLine.empty()) console.writeLine(std::exchange(consoleLine, {}));
+            }
         }
     }
-    buffer.append({stage, static_cast<std::size_t>(p - stage)});
-
-    emitPause(buffer);
-    moveOn(buffer, transcript);
+    room.close(p);
 }
 
 }  // namespace mowa

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ public:
         std::memcpy(room_.get() + fill_, bytes.data(), bytes.size());
         fill_ += bytes.size();
     }
+    // For writing in place: room for `bytes` more after the fill, and where they go. filledTo then sets
+    // the fill to the end of what was written.
+    char* roomFor(std::size_t bytes) {
+        if (bytes > capacity_ - fill_) grow(bytes);
+        return room_.get() + fill_;
+    }
+    void filledTo(const char* end) { fill_ = static_cast<std::size_t>(end - room_.get()); }
+    const char* start() const { return room_.get(); }
     void empty() { fill_ = 0; }
     std::size_t fillCount() const { return fill_; }
     std::size_t room() const { return capacity_; }
@@ -58,6 +67,18 @@ public:
     virtual ~PhoTextSink() = default;
     // Takes the next bytes of the phoneme text, in order; they never hold a NUL.
     virtual void append(std::string_view bytes) = 0;
+    // The same for whole lines the transcription made, which hold no backslash either (symbols, numbers,
+    // spaces and line ends only): a sink that doubles backslashes need not look for them.
+    virtual void appendLines(std::string_view lines) { append(lines); }
+    // For a sink that keeps the text in a buffer of its own: room there for at least `bytes` next bytes
+    // (more where it has it), where the transcription writes its lines in place and hands them over
+    // with took(), so that they are copied no more. None when the sink takes bytes through append alone.
+    virtual std::span<char> room(std::size_t bytes) {
+        (void)bytes;
+        return {};
+    }
+    // Takes the first `bytes` of the last room given, as if appended.
+    virtual void took(std::size_t bytes) { (void)bytes; }
 };
 
 // The phoneme text of a conversion run and the buffer of the sentence being transcribed: the run-wide
@@ -74,7 +95,8 @@ void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, 
 void emitPause(SentenceBuffer& buffer);
 // Pushes the bytes onto the phoneme text, up to the first NUL.
 void appendToPhoText(CharList& phoText, std::string_view bytes);
-// Hands lines on to the transcript's sink when it has one, else pushes them onto its phoText.
+// Hands lines the transcription made on to the transcript's sink when it has one, else pushes them onto
+// its phoText.
 void passOnLines(Transcript& transcript, std::string_view lines);
 
 // Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and appends its lines to

@@ -86,9 +86,8 @@ constexpr Row contour[] = {
     {"Q10", question, Word::any, Phonemes::any, anyPitch, {Kind::toBase}},
 };
 
-// The word and phoneme tests a position passes, as a key: bit 0 for the first word, bit 1 for the second,
-// bit 2 for the last, bit 3 when phonemesInWord > 0. Word::any and Word::notLast follow from these.
-constexpr std::size_t keyCount = 16;
+// Word::any and Word::notLast follow from the bits of the key.
+constexpr std::size_t keyCount = contourKeys;
 
 constexpr bool wordHolds(Word word, std::size_t key) {
     switch (word) {
@@ -108,15 +107,6 @@ constexpr bool wordHolds(Word word, std::size_t key) {
 
 constexpr bool phonemesHold(Phonemes phonemes, std::size_t key) {
     return phonemes == Phonemes::any || (phonemes == Phonemes::some) == bool(key & 8);
-}
-
-inline std::size_t keyAt(const SentenceState& s) {
-    const std::int64_t word = s.wordIndex;
-    // Word 0 gives bit 0 and word 1 gives bit 1: 1 + word, for these two alone.
-    const std::size_t firstOrSecond =
-        static_cast<std::uint64_t>(word) < 2 ? static_cast<std::size_t>(word) + 1 : 0;
-    return firstOrSecond | std::size_t{word == s.pauseCount - 1} << 2 |
-           std::size_t{s.phonemesInWord > 0} << 3;
 }
 
 // A row as a position of its type and key still has to try it: its pitch test and its effect.
@@ -161,42 +151,43 @@ constexpr std::uint8_t firstRowFor(const Candidates& c, int pitch) {
     return noRow;
 }
 
-// For the pitches contours keep to, that row looked up by type, key and pitch rather than tried.
-constexpr int firstLookedUpPitch = 128;
-constexpr std::size_t lookedUpPitches = 256;
+// A pitch and the step statements fall by: what a row's effect changes.
+struct Pitch {
+    int pitch;
+    int step;
+    constexpr bool operator==(const Pitch&) const = default;
+};
 
-constexpr auto rowAt = [] {
-    std::array<std::array<std::array<std::uint8_t, lookedUpPitches>, keyCount>, 4> all{};
-    for (std::size_t type = 0; type < all.size(); ++type)
-        for (std::size_t key = 0; key < keyCount; ++key)
-            for (std::size_t at = 0; at < lookedUpPitches; ++at)
-                all[type][key][at] =
-                    firstRowFor(candidatesOf[type][key], firstLookedUpPitch + static_cast<int>(at));
-    return all;
-}();
-
-void apply(Effect effect, SentenceState& s) {
+constexpr Pitch apply(Effect effect, Pitch p, int basePitch) {
     switch (effect.kind) {
         case Kind::stepDown:
             // The step keeps its last value; the steps 10 and 5 belong to pitches above 220.
-            if (s.pitch > 250) {
-                s.pitchStep = 10;
-            } else if (s.pitch > 220) {
-                s.pitchStep = 5;
-            } else if (s.pitch > 210) {
-                s.pitchStep = 2;
+            if (p.pitch > 250) {
+                p.step = 10;
+            } else if (p.pitch > 220) {
+                p.step = 5;
+            } else if (p.pitch > 210) {
+                p.step = 2;
             }
-            s.pitch -= s.pitchStep;
+            p.pitch -= p.step;
             break;
         case Kind::add:
-            s.pitch += effect.amount;
+            p.pitch += effect.amount;
             break;
         case Kind::toBase:
-            s.pitch = s.basePitch;
+            p.pitch = basePitch;
             break;
         case Kind::keep:
             break;
     }
+    return p;
+}
+
+// The step at a position of this type and key: the first row whose pitch test passes, if any, applied.
+constexpr Pitch step(std::size_t type, std::size_t key, Pitch p, int basePitch) {
+    const Candidates& rows = candidatesOf[type][key];
+    const std::uint8_t row = firstRowFor(rows, p.pitch);
+    return row == noRow ? p : apply(rows.rows[row].effect, p, basePitch);
 }
 
 // "Nie mogę rozpoznać prozodii!!!" in code page 1250.
@@ -209,13 +200,42 @@ Intonation intonationStep(SentenceState& state, Console& console) {
         console.writeLine(noProsodyMessage);
         return Intonation::ends;
     }
-    const auto type = static_cast<std::size_t>(state.sentenceType);
-    const std::size_t key = keyAt(state);
-    const Candidates& rows = candidatesOf[type][key];
-    const auto at = static_cast<std::size_t>(static_cast<unsigned>(state.pitch - firstLookedUpPitch));
-    const std::uint8_t row = at < lookedUpPitches ? rowAt[type][key][at] : firstRowFor(rows, state.pitch);
-    if (row != noRow) apply(rows.rows[row].effect, state);
+    const Pitch after = step(static_cast<std::size_t>(state.sentenceType),
+                             contourKey(state.wordIndex, state.pauseCount, state.phonemesInWord),
+                             {state.pitch, state.pitchStep}, state.basePitch);
+    state.pitch = after.pitch;
+    state.pitchStep = after.step;
     return Intonation::goesOn;
 }
+
+// Every pitch and step a sentence of a type can reach from the start, numbered in the order they are
+// first reached, type after type, and the step from each of them for every key.
+constexpr ContourStates contourStates = [] {
+    constexpr SentenceState start;
+    ContourStates states{};
+    std::array<Pitch, ContourStates::most> reached{};
+    for (std::size_t type = 1; type < 4; ++type) {
+        const std::size_t first = states.count;
+        reached[states.count++] = {start.pitch, start.pitchStep};
+        states.start[type] = static_cast<std::uint8_t>(first);
+        for (std::size_t from = first; from < states.count; ++from) {
+            for (std::size_t key = 0; key < contourKeys; ++key) {
+                // No word is both the first and the second: such a key stays where it is.
+                const Pitch to =
+                    (key & 3) == 3 ? reached[from] : step(type, key, reached[from], start.basePitch);
+                std::size_t index = first;
+                while (index < states.count && !(reached[index] == to)) ++index;
+                if (index == states.count) {
+                    if (states.count == ContourStates::most)
+                        throw "the contours reach more states than tabled";
+                    reached[states.count++] = to;
+                }
+                states.next[key * ContourStates::most + from] = static_cast<std::uint8_t>(index);
+            }
+            states.pitch[from] = static_cast<std::int16_t>(reached[from].pitch);
+        }
+    }
+    return states;
+}();
 
 }  // namespace mowa

@@ -5,6 +5,7 @@
 // in a rule table fails to compile.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -88,7 +89,7 @@ public:
         }
     }
 
-    static consteval LetterSet anyByte() {
+    static constexpr LetterSet anyByte() {
         LetterSet set;
         for (auto& word : set.bits_) word = ~std::uint64_t{0};
         return set;
@@ -96,6 +97,31 @@ public:
 
     constexpr void add(unsigned char c) { bits_[c >> 6] |= std::uint64_t{1} << (c & 63); }
     constexpr bool contains(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1u; }
+    constexpr bool operator==(const LetterSet&) const = default;
+    constexpr bool empty() const { return (bits_[0] | bits_[1] | bits_[2] | bits_[3]) == 0; }
+    // The smallest letter of a set that is not empty.
+    constexpr unsigned char first() const {
+        std::size_t i = 0;
+        while (bits_[i] == 0) ++i;
+        return static_cast<unsigned char>(64 * i + static_cast<std::size_t>(std::countr_zero(bits_[i])));
+    }
+    template <class Visit>
+    constexpr void forEach(Visit&& visit) const {
+        for (std::size_t i = 0; i < bits_.size(); ++i)
+            for (std::uint64_t word = bits_[i]; word != 0; word &= word - 1)
+                visit(static_cast<unsigned char>(64 * i + static_cast<std::size_t>(std::countr_zero(word))));
+    }
+    // The letters in both sets; the letters of this one that are not in the other.
+    constexpr LetterSet operator&(const LetterSet& other) const {
+        LetterSet both;
+        for (std::size_t i = 0; i < bits_.size(); ++i) both.bits_[i] = bits_[i] & other.bits_[i];
+        return both;
+    }
+    constexpr LetterSet operator-(const LetterSet& other) const {
+        LetterSet rest;
+        for (std::size_t i = 0; i < bits_.size(); ++i) rest.bits_[i] = bits_[i] & ~other.bits_[i];
+        return rest;
+    }
 
 private:
     std::array<std::uint64_t, 4> bits_{};

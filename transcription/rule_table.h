@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "transcription/letters.h"
+#include "transcription/window_probe.h"
 #include "transcription/windows.h"
 
 namespace mowa {
@@ -42,6 +44,12 @@ constexpr Line pause() {
     return {Line::Kind::pause, {}, 0};
 }
 
+// The condition of a row that holds at every position of its letter.
+struct Always {
+    constexpr bool operator()(const auto&) const { return true; }
+};
+inline constexpr Always always;
+
 // What a fired rule does to the word counters.
 enum class Count : std::uint8_t {
     no,         // nothing
@@ -50,11 +58,27 @@ enum class Count : std::uint8_t {
     wordBreak,  // a character that writes nothing: phonemesInWord back to 0
 };
 
-using Condition = bool (*)(const Windows&);
+// A row's condition: a test on the windows, written once as a function of any kind of windows (a lambda
+// taking `auto`), and kept for the two kinds there are: the windows of a position, and the probe windows
+// through which the chain index reads what the condition tests.
+class Condition {
+public:
+    template <class Test>
+    consteval Condition(Test)  // NOLINT: implicit, so a row names its condition
+        : onWindows_([](const Windows& w) -> bool { return Test{}(w); }),
+          onProbe_([](const ProbeWindows& w) -> bool { return Test{}(w); }),
+          always_(std::is_same_v<Test, Always>) {}
 
-constexpr bool always(const Windows&) {
-    return true;
-}
+    bool operator()(const Windows& w) const { return onWindows_(w); }
+    bool operator()(const ProbeWindows& w) const { return onProbe_(w); }
+    // The condition `always`: the rows of the letter after it can never fire.
+    constexpr bool isAlways() const { return always_; }
+
+private:
+    bool (*onWindows_)(const Windows&);
+    bool (*onProbe_)(const ProbeWindows&);
+    bool always_;
+};
 
 struct Rule {
     int number;
@@ -89,7 +113,7 @@ public:
     }
 
     // The first row whose cur and condition hold at this position, or none.
-    constexpr const Rule* firstHolding(const Windows& w) const {
+    const Rule* firstHolding(const Windows& w) const {
         for (std::size_t i = 0; i < rowCount_[w.cur]; ++i) {
             const Rule& rule = rules_[rows_[w.cur][i]];
             if (rule.holds(w)) return &rule;
@@ -99,6 +123,8 @@ public:
 
     constexpr std::string_view name() const { return name_; }
     constexpr std::span<const Rule> rules() const { return rules_; }
+    // The indices of the rows for one letter, in table order.
+    std::span<const std::uint8_t> rowsFor(unsigned char c) const { return {rows_[c].data(), rowCount_[c]}; }
 
 private:
     std::string_view name_;
