@@ -5,6 +5,10 @@
 #include <initializer_list>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "normalize/calendar_words.h"
 #include "normalize/char_classes.h"
 
@@ -395,10 +399,54 @@ inline bool mayEndAbbreviation(const unsigned char* bytes, std::size_t size, std
 
 }  // namespace
 
+// The scan passes over sixteen bytes at a time while none of them can stop it: no digit, no symbol, no
+// dot, no r or g before a byte that is not an ASCII letter (the abbreviations without a dot end in r or
+// g). Most of a text is passed over so; a byte it stops at is then looked at one by one as before.
+constexpr bool stopsAreTheFastScansBytes = [] {
+    for (int b = 0; b < 256; ++b) {
+        const bool fast = (b >= '0' && b <= '9') || b == '.' || b == '&' || b == '+' || b == '=' ||
+                          b == 0xA7 || b == 'r' || b == 'g';
+        if (fast != (stops[b] != Stop::none)) return false;
+    }
+    return true;
+}();
+static_assert(stopsAreTheFastScansBytes, "the sixteen-byte scan must stop at every byte the table stops at");
+
+std::size_t skipQuietBytes(const unsigned char* bytes, std::size_t at, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8('9');
+    const __m128i a = _mm_set1_epi8('a'), z = _mm_set1_epi8('z'), caseBit = _mm_set1_epi8(0x20);
+    // Sixteen bytes and the byte after each: the next byte tells whether an r or a g ends its word.
+    for (; at + 17 <= size; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+        const auto inRange = [](__m128i x, __m128i low, __m128i high) {
+            return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
+                                 _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
+        };
+        const __m128i digit = inRange(v, zero, nine);
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA7)))));
+        const __m128i rOrG =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('g')));
+        const __m128i asciiLetterAfter = inRange(_mm_or_si128(after, caseBit), a, z);
+        const __m128i wordEnd = _mm_andnot_si128(asciiLetterAfter, rOrG);
+        const int stop = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(digit, marks), wordEnd));
+        if (stop != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(stop)));
+    }
+#endif
+    return at;
+}
+
 std::optional<Token> Tagger::next() {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const std::size_t size = text_.size();
     while (at_ < size) {
+        at_ = skipQuietBytes(bytes, at_, size);
+        if (at_ == size) break;
         const Stop stop = stops[bytes[at_]];
         if (stop == Stop::none || (stop == Stop::abbreviationEnd && !mayEndAbbreviation(bytes, size, at_))) {
             ++at_;
