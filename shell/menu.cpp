@@ -17,19 +17,25 @@ constexpr std::string_view menuLine = "Choice A - for convertion ; B - exit";
 constexpr std::string_view pathPrompt = "Wprowadz sciezke";
 constexpr std::string_view endPrompt = "Po wprowadzeniu znakow wcisnij ENTER potem Ctrl+z potem ENTER";
 
-// Runs one conversion of the text that came from `source`; false when it failed (reported on `errors`).
-// Memory running out in any part of the run ends this conversion only; what it made so far is dropped
-// and the earlier phoneme file stays.
-bool convert(std::string_view text, std::string_view source, const Options& options, Console& console,
+void sayNoMemory(Console& console, Console& errors, std::string_view source) {
+    console.flush();
+    errors.writeLine("mowa: not enough memory to convert " + std::string(source));
+}
+
+// Runs one conversion of the text in `list`, which came from `source`; false when it failed (reported
+// on `errors`). Memory running out in any part of the run ends this conversion only; what it made so far
+// is dropped and the earlier phoneme file stays.
+bool convert(CharList&& list, std::string_view source, const Options& options, Console& console,
              Console& errors, PhoOutput& output) {
     RunResult result;
     try {
+        ByteBuffer text = std::move(list).takeString();
+        if (options.normalize) text = normalizeText(text.view());  // the text's own bytes are let go at once
         Transcript transcript;
-        result =
-            processText(text, transcript, console, output, options.quiet ? Listing::quiet : Listing::shown);
+        result = processText(text.view(), transcript, console, output,
+                             options.quiet ? Listing::quiet : Listing::shown);
     } catch (const std::bad_alloc&) {
-        console.flush();
-        errors.writeLine("mowa: not enough memory to convert " + std::string(source));
+        sayNoMemory(console, errors, source);
         return false;
     }
     switch (result.outcome) {
@@ -59,27 +65,19 @@ int convertFile(const std::string& path, const Options& options, Console& consol
     try {
         list = standardInput ? readTextFd(STDIN_FILENO, error) : readTextFile(path.c_str(), error);
     } catch (const std::bad_alloc&) {
-        errors.writeLine("mowa: not enough memory to convert " + source);
+        sayNoMemory(console, errors, source);
         return 1;
     }
     if (!list) {
         errors.writeLine("mowa: cannot read " + source + ": " + error);
         return 1;
     }
-    ByteBuffer text;
-    try {
-        text = std::move(*list).takeString();
-        list.reset();
-        if (options.normalize) text = normalizeText(text.view());  // the file's own bytes are let go at once
-    } catch (const std::bad_alloc&) {
-        errors.writeLine("mowa: not enough memory to convert " + source);
-        return 1;
-    }
-    return convert(text.view(), source, options, console, errors, output) ? 0 : 1;
+    return convert(std::move(*list), source, options, console, errors, output) ? 0 : 1;
 }
 
 int runMenu(ConsoleInput& input, const Options& options, Console& console, Console& errors,
             PhoOutput& output) {
+    constexpr std::string_view source = "the typed text";
     bool allDone = true;
     for (;;) {
         console.write("\n");
@@ -90,19 +88,15 @@ int runMenu(ConsoleInput& input, const Options& options, Console& console, Conso
 
         console.writeLine(pathPrompt);
         console.writeLine(endPrompt);
-        std::string text;
-        ByteBuffer normalized;
+        std::optional<CharList> typed;
         try {
-            CharList converted = convertConsoleText(readConsoleText(input), true);
-            text = converted.toString().value_or(std::string{});
-            if (options.normalize) normalized = normalizeText(text);
+            typed = convertConsoleText(readConsoleText(input), true);
         } catch (const std::bad_alloc&) {
-            errors.writeLine("mowa: not enough memory to convert the typed text");
+            sayNoMemory(console, errors, source);
             allDone = false;
             continue;
         }
-        const std::string_view converted = options.normalize ? normalized.view() : std::string_view(text);
-        allDone = convert(converted, "the typed text", options, console, errors, output) && allDone;
+        allDone = convert(std::move(*typed), source, options, console, errors, output) && allDone;
     }
     console.flush();
     return allDone ? 0 : 1;
