@@ -45,12 +45,18 @@ struct OptionSpec {
     Flag flag;
 };
 
+// clang-format off
 constexpr OptionSpec optionTable[] = {
-    {'h', "help", false, Flag::help},           {0, "version", false, Flag::version},
-    {'q', "quiet", false, Flag::quiet},         {'o', "pho", true, Flag::pho},
-    {0, "no-play", false, Flag::noPlay},        {'w', "wav", true, Flag::wav},
-    {'n', "normalize", false, Flag::normalize}, {0, "stop", false, Flag::stop},
+    {'h', "help",      false, Flag::help},
+    {0,   "version",   false, Flag::version},
+    {'q', "quiet",     false, Flag::quiet},
+    {'o', "pho",       true,  Flag::pho},
+    {0,   "no-play",   false, Flag::noPlay},
+    {'w', "wav",       true,  Flag::wav},
+    {'n', "normalize", false, Flag::normalize},
+    {0,   "stop",      false, Flag::stop},
 };
+// clang-format on
 
 const OptionSpec* findShort(char name) {
     for (const OptionSpec& spec : optionTable)
@@ -104,6 +110,14 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
     return {};
 }
 
+// Applies an option whose value is the next argument; gives the problem, or an empty string.
+std::string applyWithNext(const OptionSpec& spec, const std::string& shown, const std::string_view* next,
+                          bool& usedNext, ParsedOptions& parsed) {
+    if (next == nullptr) return "option " + quoted(shown) + " needs a file name";
+    usedNext = true;
+    return apply(spec, shown, *next, parsed);
+}
+
 // The problem with one argument that starts with "-" (and is not "-" or "--"), or an empty string.
 // `next` is the argument after it, taken as the option's value when it needs one; `usedNext` tells.
 std::string readOption(std::string_view argument, const std::string_view* next, bool& usedNext,
@@ -114,16 +128,14 @@ std::string readOption(std::string_view argument, const std::string_view* next, 
         const std::size_t equals = body.find('=');
         const std::string_view name = body.substr(0, equals);
         const OptionSpec* spec = findLong(name);
-        if (spec == nullptr) return "unknown option " + quoted("--" + std::string(name));
         const std::string shown = "--" + std::string(name);
+        if (spec == nullptr) return "unknown option " + quoted(shown);
         if (equals != std::string_view::npos) {
             if (!spec->takesValue) return "option " + quoted(shown) + " takes no value";
             return apply(*spec, shown, body.substr(equals + 1), parsed);
         }
         if (!spec->takesValue) return apply(*spec, shown, {}, parsed);
-        if (next == nullptr) return "option " + quoted(shown) + " needs a file name";
-        usedNext = true;
-        return apply(*spec, shown, *next, parsed);
+        return applyWithNext(*spec, shown, next, usedNext, parsed);
     }
     // Short options, bundled: each letter an option, until one that takes the rest as its value.
     for (std::size_t i = 1; i < argument.size(); ++i) {
@@ -135,9 +147,7 @@ std::string readOption(std::string_view argument, const std::string_view* next, 
             continue;
         }
         if (i + 1 < argument.size()) return apply(*spec, shown, argument.substr(i + 1), parsed);
-        if (next == nullptr) return "option " + quoted(shown) + " needs a file name";
-        usedNext = true;
-        return apply(*spec, shown, *next, parsed);
+        return applyWithNext(*spec, shown, next, usedNext, parsed);
     }
     return {};
 }
@@ -146,6 +156,11 @@ std::string readOption(std::string_view argument, const std::string_view* next, 
 
 ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     ParsedOptions parsed;
+    auto refuse = [&parsed](std::string problem) {
+        parsed.outcome = OptionsOutcome::usageError;
+        parsed.problem = std::move(problem);
+        return parsed;
+    };
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -161,20 +176,12 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
         }
         bool usedNext = false;
         const std::string_view* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
-        if (std::string problem = readOption(argument, next, usedNext, parsed); !problem.empty()) {
-            parsed.outcome = OptionsOutcome::usageError;
-            parsed.problem = std::move(problem);
-            return parsed;
-        }
+        if (std::string problem = readOption(argument, next, usedNext, parsed); !problem.empty())
+            return refuse(std::move(problem));
         if (usedNext) ++i;
     }
     if (parsed.outcome == OptionsOutcome::help || parsed.outcome == OptionsOutcome::version) return parsed;
 
-    auto refuse = [&parsed](std::string problem) {
-        parsed.outcome = OptionsOutcome::usageError;
-        parsed.problem = std::move(problem);
-        return parsed;
-    };
     if (operands.size() > 1)
         return refuse("only one FILE can be converted at a time (got " + quoted(operands[0]) + " and " +
                       quoted(operands[1]) + ")");
