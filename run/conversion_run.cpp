@@ -281,6 +281,12 @@ bool transcribeInPieces(std::string_view text, Transcript& transcript, Console& 
     return pipeline.handOn(transcript, console);
 }
 
+// The run's outcome once its phoneme file is whole: the player's start decides it.
+RunResult startPlayerOn(PhoOutput& output) {
+    if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
+    return {RunOutcome::spoken, {}};
+}
+
 }  // namespace
 
 RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output,
@@ -308,8 +314,7 @@ RunResult processText(std::string_view text, Transcript& transcript, Console& co
     if (draft) {
         if (listing == Listing::shown) draft->print(console);
         if (auto failure = draft->finish()) return {RunOutcome::phoFileFailed, std::move(*failure)};
-        if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
-        return {RunOutcome::spoken, {}};
+        return startPlayerOn(output);
     }
     const std::int64_t phoLength = transcript.phoText.length();
     if (listing == Listing::shown) printPhoText(transcript.phoText, phoLength, console);
@@ -323,8 +328,7 @@ void printPhoText(const CharList& text, std::int64_t length, Console& console) {
 RunResult writePhoFileAndPlay(const CharList& text, std::int64_t length, PhoOutput& output) {
     if (auto failure = output.writePhoFile(text, length))
         return {RunOutcome::phoFileFailed, std::move(*failure)};
-    if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
-    return {RunOutcome::spoken, {}};
+    return startPlayerOn(output);
 }
 
 }  // namespace mowa
