@@ -20,22 +20,26 @@ namespace mowa {
 namespace {
 
 std::string describe(const std::string& what, int error) {
-    return std::string(what) + ": " + std::strerror(error);
+    return what + ": " + std::strerror(error);
 }
 
-// The folder a file is in ("." for a bare name) and the name of a temporary file beside it that only
-// this process uses: hidden, and ending in ".tmp".
+// Where a file's name starts after its folder, if it has one.
+std::size_t nameStart(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The folder a file is in ("." for a bare name).
 std::string folderOf(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
+    const std::size_t start = nameStart(file);
+    if (start == 0) return ".";
+    return start == 1 ? "/" : file.substr(0, start - 1);
 }
 
+// A temporary file beside `file` that only this process uses: hidden, and ending in ".tmp".
 std::string temporaryNameFor(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    return folder + "." + name + "." + std::to_string(::getpid()) + ".tmp";
+    const std::size_t start = nameStart(file);
+    return file.substr(0, start) + "." + file.substr(start) + "." + std::to_string(::getpid()) + ".tmp";
 }
 
 // Renames the temporary file over the phoneme file, first opening it for reading into `finishedFd`
@@ -226,7 +230,7 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         clearFileToRemove();
-        return describe(phoFile.c_str(), errno);
+        return describe(phoFile, errno);
     }
 
     int error = 0;
@@ -243,7 +247,7 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
     } else {
         error = putInPlace(temporary, phoFile, finishedFd_);
     }
-    if (error != 0) return describe(phoFile.c_str(), error);
+    if (error != 0) return describe(phoFile, error);
     return std::nullopt;
 }
 

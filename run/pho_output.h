@@ -33,8 +33,6 @@ public:
     std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override;
     std::optional<std::string> startPlayer() override;
 
-    const PhoFileSettings& settings() const { return settings_; }
-
 private:
     PhoFileSettings settings_;
     int finishedFd_ = -1;  // the finished phoneme file, open for reading, until the player takes it

@@ -60,16 +60,9 @@ public:
         posix_spawn_file_actions_init(&files_);
         posix_spawnattr_init(&attributes_);
         // mowa's own environment, but for the variables that describe descriptors handed to the player.
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string_view entry(*e);
-            if (!entry.starts_with(std::string(phoFdVariable) + "=") &&
-                !entry.starts_with(std::string(readyFdVariable) + "="))
-                environment_.push_back(*e);
-        }
-        if (phoFd >= 0) {
-            ownVariables_.push_back(std::string(phoFdVariable) + "=" + std::to_string(phoFdInPlayer));
-            environment_.push_back(ownVariables_.back().data());
-        }
+        for (char** e = environ; *e != nullptr; ++e)
+            if (!sets(*e, phoFdVariable) && !sets(*e, readyFdVariable)) environment_.push_back(*e);
+        if (phoFd >= 0) nameDescriptor(phoFdVariable, phoFdInPlayer);
 
         posix_spawn_file_actions_addopen(&files_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -112,8 +105,7 @@ public:
             if (moved < 0) return;
         }
         posix_spawn_file_actions_adddup2(&files_, readyWrite_, readyFdInPlayer);
-        ownVariables_.push_back(std::string(readyFdVariable) + "=" + std::to_string(readyFdInPlayer));
-        environment_.push_back(ownVariables_.back().data());
+        nameDescriptor(readyFdVariable, readyFdInPlayer);
     }
     void silenceErrors() {
         posix_spawn_file_actions_addopen(&files_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -154,6 +146,16 @@ public:
     }
 
 private:
+    // Whether the environment entry NAME=VALUE sets `name`.
+    static bool sets(std::string_view entry, std::string_view name) {
+        return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+    }
+    // Tells the player, in its environment, the number of a descriptor handed to it.
+    void nameDescriptor(std::string_view variable, int fd) {
+        ownVariables_.push_back(std::string(variable) + "=" + std::to_string(fd));
+        environment_.push_back(ownVariables_.back().data());
+    }
+
     std::vector<std::string> arguments_;
     std::vector<char*> environment_;
     std::list<std::string> ownVariables_;  // a list: the environment points into its strings
