@@ -24,17 +24,11 @@ dpkg-query -W -f='${Status}' manpages-pl 2>/dev/null | grep -q 'install ok insta
 tmp=$(mktemp -d /tmp/mowa-bench-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/bin" "$tmp/work" "$tmp/nothing"
-: > "$tmp/pages.txt"
 cp "$mowa" "$tmp/bin/mowa"  # alone in its folder: no player beside it
 
 # The corpus: Polish manual pages as plain text, in code page 1250, repeated to 20 MB.
 echo "building the corpus from manpages-pl..." >&2
-for page in /usr/share/man/pl/man*/*; do
-    case $page in *.gz) zcat "$page" ;; *) cat "$page" ;; esac |
-        groff -k -t -man -Tutf8 -P-cbou 2>/dev/null || true
-    if [ "$(stat -c %s "$tmp/pages.txt")" -gt 3000000 ]; then break; fi
-done >> "$tmp/pages.txt"
-iconv -c -f UTF-8 -t CP1250 "$tmp/pages.txt" > "$tmp/pages.1250"
+bench/polish_pages.sh 3000000 "$tmp/pages.1250"
 repeat_to() {  # repeat_to BYTES FILE: FILE repeated and cut to BYTES
     local bytes=$1 file=$2 size
     # A short file is first doubled up to 1 MB, so the copying below takes a few dozen steps.
@@ -57,7 +51,7 @@ done
 # Short sentences (300 KB of the corpus), then one 50 MB sentence: the long one must cost no more memory
 # than it does alone.
 { head -c 300000 "$tmp/corpus.txt"; printf '.'; cat "$tmp/sentence50.txt"; } > "$tmp/mixed50.txt"
-rm "$tmp/pages.txt" "$tmp/nomarks.1250"
+rm "$tmp/nomarks.1250"
 
 echo "machine: $(nproc) cores"
 # measure NAME FILE [OPTION...]: the best of five runs for the speed (this shared machine has slow

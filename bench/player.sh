@@ -35,13 +35,7 @@ export PATH="$tmp/bin:/usr/bin:/bin"
 
 # The texts: Polish manual pages as plain text, code page 1250, cut to size and ended by a full stop.
 echo "building the texts from manpages-pl..." >&2
-: > "$tmp/pages.txt"
-for page in /usr/share/man/pl/man*/*; do
-    case $page in *.gz) zcat "$page" ;; *) cat "$page" ;; esac |
-        groff -k -t -man -Tutf8 -P-cbou 2>/dev/null || true
-    if [ "$(stat -c %s "$tmp/pages.txt")" -gt 1200000 ]; then break; fi
-done >> "$tmp/pages.txt"
-iconv -c -f UTF-8 -t CP1250 "$tmp/pages.txt" > "$tmp/pages.1250"
+bench/polish_pages.sh 1200000 "$tmp/pages.1250"
 for bytes in 1000 100000 1000000; do
     { head -c $((bytes - 1)) "$tmp/pages.1250"; printf '.'; } > "$tmp/text$bytes.txt"
 done
