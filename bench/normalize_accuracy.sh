@@ -2,7 +2,8 @@
 # How many real Polish sentences `mowa -n` reads wholly right: each sentence of the files is given to
 # `BUILD_FOLDER/mowa -q -n -t -` as UTF-8 on standard input, and what mowa prints is compared with the
 # sentence's right readings, after runs of white space are made one space, the ends are trimmed and
-# letters are made lower case (mowa reads every sentence in lower case, so case is never heard).
+# letters are made lower case (mowa reads every sentence in lower case, so case is never heard). The
+# reading of a sentence of plain ASCII may come back in code page 1250 or in UTF-8.
 # Usage: bench/normalize_accuracy.sh BUILD_FOLDER [FILE...]
 #        (default files: tests/normalize_real/dev.txt and tests/normalize_real/heldout.txt)
 # A file holds entries parted by blank lines: `# package: file` (where the sentence comes from),
@@ -18,10 +19,13 @@ build=$1
 shift
 here=$(cd "$(dirname "$0")/.." && pwd)
 files=("$@")
-[ ${#files[@]} -gt 0 ] || files=("$here/tests/normalize_real/dev.txt" "$here/tests/normalize_real/heldout.txt")
+names=("$@")  # as given, for the report
+if [ ${#files[@]} -eq 0 ]; then
+    names=(tests/normalize_real/dev.txt tests/normalize_real/heldout.txt)
+    files=("$here/${names[0]}" "$here/${names[1]}")
+fi
 mowa=$(realpath "$build/mowa" 2>/dev/null) || mowa=$build/mowa
 [ -x "$mowa" ] || { echo "normalize_accuracy: $build/mowa is missing; build with: cmake --build $build" >&2; exit 1; }
-names=("${files[@]}")  # as given, for the report
 for i in "${!files[@]}"; do
     [ -r "${files[i]}" ] || { echo "normalize_accuracy: cannot read ${files[i]}" >&2; exit 1; }
     files[i]=$(realpath "${files[i]}")
@@ -60,8 +64,14 @@ for i in "${!files[@]}"; do
     source='' sentence='' readings=()
     check() {  # the entry gathered so far, if any
         [ -n "$sentence" ] || return 0
+        [ ${#readings[@]} -gt 0 ] || readings=("(no reading given in the file)")
         local read got want ok=0 r
         read=$(printf '%s\n' "$sentence" | "$mowa" -q -n -t - 2>&1) || read="(mowa failed) $read"
+        # A sentence of plain ASCII is code page 1250 as much as UTF-8, so its reading (Polish letters
+        # and all) may come back in code page 1250.
+        if [[ $sentence != *[^[:ascii:]]* ]] && ! printf '%s' "$read" | iconv -f UTF-8 -t UTF-8 > /dev/null 2>&1; then
+            read=$(printf '%s' "$read" | iconv -f CP1250 -t UTF-8)
+        fi
         got=$(printf '%s' "$read" | norm)
         for r in "${readings[@]}"; do
             want=$(printf '%s' "$r" | norm)
