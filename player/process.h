@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct ChildExit {
 };
 
 // Starts `argv[0]` with the arguments `argv` and no shell; a name without '/' is looked up on PATH.
-// The child gets default SIGPIPE and SIGCHLD handling and an empty signal mask, whatever ours are. With
+// The child gets its three standard streams and no other descriptor of ours, default SIGPIPE and
+// SIGCHLD handling and an empty signal mask, whatever ours are. With
 // `ownGroup` it leads a process group of its own, so it can be ended with whatever it starts itself.
 SpawnResult spawnProgram(const std::vector<std::string>& argv, const ChildStdio& stdio,
                          bool ownGroup = false);
@@ -38,8 +40,14 @@ ChildExit waitForChild(pid_t pid);
 
 // Waits for the child `leader` of a process group of its own to end, then ends whatever it left running
 // in its group and, where this process adopts orphans (see `adoptOrphans`), waits for them too, so no
-// process of the group is left. Tells how the leader ended.
-ChildExit waitForGroup(pid_t leader);
+// process of the group is left. `whileUnreaped` runs once the leader has ended and before it is
+// collected, while its id cannot be anyone else's. Tells how the leader ended; a `leader` that is not a
+// child of this process is neither waited for nor signalled ("end not known"; `whileUnreaped` runs all
+// the same).
+ChildExit waitForGroup(pid_t leader, const std::function<void()>& whileUnreaped = {});
+
+// A descriptor that becomes readable when the child `pid` ends (a pidfd), or -1 where the system has none.
+int processDescriptor(pid_t pid);
 
 // Makes this process the one that adopts the orphans among its descendants, so that `waitForGroup` can
 // wait for them.

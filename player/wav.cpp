@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,34 +58,46 @@ public:
                 if (!inField_ && field_ == 0 && (c == ';' || c == '#')) skipping_ = true;
                 inField_ = true;
                 if (field_ == 1) {
-                    if (length_ < sizeof number_) {
-                        number_[length_++] = c;
-                    } else {
-                        skipping_ = true, length_ = 0;  // no duration is this long
-                    }
+                    if (length_ < sizeof number_) number_[length_] = c;
+                    ++length_;
                 }
             }
         }
     }
-    double total() {
+    PhonemeLength total() {
         endLine();
-        return total_;
+        return result_;
     }
 
 private:
     void endLine() {
-        double value = 0;
-        auto [stop, error] = std::from_chars(number_, number_ + length_, value);
-        if (length_ > 0 && error == std::errc() && stop == number_ + length_ && value > 0) total_ += value;
+        ++line_;
+        if (length_ > 0) take();
         skipping_ = inField_ = false;
         field_ = 0;
         length_ = 0;
     }
+    void take() {
+        // No duration of any sense is this long; it is shown cut short.
+        if (length_ >= sizeof number_) return refuse(std::string(number_, sizeof number_ - 1) + "...");
+        number_[length_] = '\0';
+        char* end = nullptr;
+        const double value = std::strtod(number_, &end);
+        if (end != number_ + length_) return;  // not a number: mbrola says so itself
+        if (!(value >= 0 && value <= longestPhonemeMs)) return refuse(std::string(number_, length_));
+        result_.milliseconds += value;
+    }
+    void refuse(std::string duration) {
+        if (result_.badLine != 0) return;
+        result_.badLine = line_;
+        result_.badDuration = std::move(duration);
+    }
 
-    double total_ = 0;
+    PhonemeLength result_;
+    std::size_t line_ = 0;
     bool skipping_ = false, inField_ = false;
     int field_ = 0;
-    char number_[32];
+    char number_[64];
     std::size_t length_ = 0;
 };
 }  // namespace
@@ -117,14 +128,16 @@ std::uint64_t sampleBytesFor(double milliseconds, int rate) {
 }
 
 std::string describeLength(double milliseconds) {
-    const long long seconds = std::llround(milliseconds / 1000.0);
+    // A length past a billion hours is told as that, rather than as a number that no longer fits.
+    const double limit = 3.6e12;
+    const long long seconds = std::llround(std::clamp(milliseconds / 1000.0, 0.0, limit));
     char text[64];
     std::snprintf(text, sizeof text, "%lld h %02lld min %02lld s", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);
     return text;
 }
 
-std::optional<double> phonemeMilliseconds(int fd, int& error) {
+std::optional<PhonemeLength> phonemeMilliseconds(int fd, int& error) {
     error = 0;
     auto block = std::make_unique<char[]>(blockBytes);
     DurationSum sum;
@@ -236,11 +249,47 @@ int SoundFile::commit(const fs::path& target) {
     return 0;
 }
 
+int SoundFile::createUnnamed(const fs::path& folder) {
+    discard();
+    fd_.reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd_.valid()) return 0;
+    // A file system without unnamed files: the name is taken away at once.
+    std::string name = (folder / "phoplayer.XXXXXX").string();
+    fd_.reset(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd_.valid()) return errno;
+    ::unlink(name.c_str());
+    return 0;
+}
+
 void SoundFile::discard() {
     fd_.reset();
     if (!name_.empty()) {
         ::unlink(name_.c_str());
         name_.clear();
+    }
+}
+
+int copyWhole(int from, int to, bool (*stopped)()) {
+    auto block = std::make_unique<char[]>(blockBytes);
+    for (off_t offset = 0;;) {
+        ssize_t n = ::pread(from, block.get(), blockBytes, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        offset += n;
+        for (const char* at = block.get(); n > 0;) {
+            const ssize_t written = ::write(to, at, static_cast<std::size_t>(n));
+            if (written < 0 && errno != EINTR) return errno;
+            if (written == 0) return EIO;
+            if (written > 0) {
+                at += written;
+                n -= written;
+            }
+            // A reader that never comes, or a device that takes nothing, is no reason to stay past a stop.
+            if ((written < 0 || n > 0) && stopped()) return EINTR;
+        }
     }
 }
 

@@ -28,10 +28,23 @@ std::uint64_t sampleBytesFor(double milliseconds, int rate);
 // "H h MM min SS s" for a length of sound.
 std::string describeLength(double milliseconds);
 
+// The longest a phoneme may last, in milliseconds: far beyond any speech, and far below the lengths at
+// which mbrola's own sums go wrong without a word (a few days) or make a sound no file can hold.
+inline constexpr double longestPhonemeMs = 24.0 * 3600 * 1000;
+
+// What the durations of a phoneme text add up to, and the first one refused.
+struct PhonemeLength {
+    double milliseconds = 0;  // the sum of the durations accepted
+    std::size_t badLine = 0;  // the line (from 1) of the first duration refused; 0 when none is
+    std::string badDuration;  // that duration as written
+};
+
 // The sum of the durations (the second field of each line) of the phoneme text in the file `fd`, read
 // in blocks from its start without moving its position; nothing on a read error (then `error` holds the
-// errno). Comment lines (';') and flush lines ('#') have no duration.
-std::optional<double> phonemeMilliseconds(int fd, int& error);
+// errno). Comment lines (';') and flush lines ('#') have no duration. A duration is read as mbrola reads
+// it (as strtod does, so "nan", "inf" and hexadecimal numbers are numbers too); one that is not a number
+// from 0 to `longestPhonemeMs` is refused, and a field that is no number at all is left to mbrola.
+std::optional<PhonemeLength> phonemeMilliseconds(int fd, int& error);
 
 enum class CopyEnd {
     whole,        // the samples ended, every one is in the file and the header tells their number
@@ -62,6 +75,9 @@ public:
 
     // Makes the file beside `target`; returns 0 or an errno.
     int create(const std::filesystem::path& target);
+    // Makes a file in `folder` that never has a name, for a sound that goes elsewhere once whole (see
+    // `copyWhole`); returns 0 or an errno.
+    int createUnnamed(const std::filesystem::path& folder);
     int fd() const { return fd_.get(); }
     // Puts the file in place as `target`, replacing any file of that name; returns 0 or an errno (the
     // file is then gone).
@@ -73,5 +89,10 @@ private:
     Fd fd_;
     std::string name_;  // the temporary name, empty while the file has none
 };
+
+// Writes the whole of the file `from` (from its start) to `to` at its own position, in large blocks, as a
+// program writes to a device, a FIFO or a socket. `stopped` is asked after every interrupted or partial
+// write; once it says yes the copy ends with EINTR. Returns 0 or the errno of the failure.
+int copyWhole(int from, int to, bool (*stopped)());
 
 }  // namespace mowa::player

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -495,9 +496,10 @@ TEST(PhonemeText, DurationsAddUpOverLinesOfEveryShape) {
         ASSERT_GE(fd, 0);
         ::lseek(fd, 5, SEEK_SET);
         int error = -1;
-        std::optional<double> total = phonemeMilliseconds(fd, error);
+        std::optional<PhonemeLength> total = phonemeMilliseconds(fd, error);
         ASSERT_TRUE(total.has_value()) << std::strerror(error);
-        EXPECT_DOUBLE_EQ(*total, c.milliseconds);
+        EXPECT_DOUBLE_EQ(total->milliseconds, c.milliseconds);
+        EXPECT_EQ(total->badLine, 0u);
         EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 5) << "the text is read without moving its position";
         ::close(fd);
     }
@@ -533,13 +535,17 @@ struct Start {
     std::vector<std::string> env;          // NAME=VALUE added to the test's environment
     rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE of the player
     int readyPipe = -1;                    // given as descriptor 4 with MOWA_READY_FD=4
+    int inherited = -1;                    // given as descriptor 7, named to nobody (as a shell's 7>&1)
+    int standardOutput = -1;               // the player's standard output instead of TAG.out
+    std::vector<std::string> runAs = {};   // a program that runs the player (setpriv ... as another user)
 };
 
 // Starts the built player with `args`, in the current folder and environment, its output going to
 // files in `scratch` named after `tag`.
 pid_t startPlayer(const std::vector<std::string>& args, const fs::path& scratch, const std::string& tag,
                   const Start& how = {}) {
-    std::vector<std::string> argv{PHOPLAYER_PATH};
+    std::vector<std::string> argv = how.runAs;
+    argv.push_back(PHOPLAYER_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> rawArgv;
     for (std::string& arg : argv) rawArgv.push_back(arg.data());
@@ -559,10 +565,12 @@ pid_t startPlayer(const std::vector<std::string>& args, const fs::path& scratch,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, devNull, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, how.standardOutput >= 0 ? how.standardOutput : out,
+                                     STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
     if (how.handedText >= 0) posix_spawn_file_actions_adddup2(&actions, how.handedText, 3);
     if (how.readyPipe >= 0) posix_spawn_file_actions_adddup2(&actions, how.readyPipe, 4);
+    if (how.inherited >= 0) posix_spawn_file_actions_adddup2(&actions, how.inherited, 7);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit limit = old;
@@ -848,7 +856,8 @@ TEST_F(PlayerRun, HandsThePhonemeTextAndVolumeToMbrolaAndTheVoicesRateToThePlaye
 
 TEST_F(PlayerRun, AudioPlayersAreTriedInTurnEachHearingTheTextFromItsStart) {
     requireRealSynthesiser();
-    // Each player is reached when those before it fail; the first of them takes part of the sound first.
+    // Each player is reached when those before it fail without taking a sample (as one does that finds no
+    // sound card or server); one that dies partway through is another matter (see below).
     const std::vector<std::string> expectedArgs[] = {
         {"-q", "-t", "raw", "-f", "S16_LE", "-c", "1", "-r", "16000"},
         {"--raw", "--format=s16le", "--channels=1", "--rate=16000"},
@@ -866,9 +875,7 @@ TEST_F(PlayerRun, AudioPlayersAreTriedInTurnEachHearingTheTextFromItsStart) {
         fs::remove(dir() / "tried");
         for (int before = 0; before < reached; ++before) {
             const std::string name = audioPlayerNames[before];
-            // The first takes 40 KB of the sound before it gives up; the others fail at once.
-            addStandIn(name, "echo " + name + " >> '" + (dir() / "tried").string() + "'\n" +
-                                 (before == 0 ? "head -c 40000 > /dev/null\n" : "") + "exit 1\n");
+            addFailingPlayer(name);
         }
         addRecordingPlayer(audioPlayerNames[reached]);
         ScopedEnv path("PATH", pathWithStandIns().c_str());
@@ -1489,7 +1496,7 @@ TEST(StopPlayers, KillsAPlayerThatDoesNotEndWhenAskedTogetherWithItsChildren) {
     if (player == 0) {
         std::signal(SIGTERM, SIG_IGN);
         Turn turn;
-        if (turn.join(lockFile) != 0) std::_Exit(1);
+        if (turn.join(lockFile).error != 0) std::_Exit(1);
         SpawnResult child = spawnProgram({"sleep", "30"}, {}, true);
         if (::write(report[1], &child.pid, sizeof child.pid) != sizeof child.pid) std::_Exit(1);
         for (;;) ::pause();
@@ -1507,6 +1514,486 @@ TEST(StopPlayers, KillsAPlayerThatDoesNotEndWhenAskedTogetherWithItsChildren) {
     EXPECT_EQ(ended.signal, SIGKILL) << describeExit(ended);
     EXPECT_TRUE(waitUntil([&] { return processGroupGone(child); }, 5)) << "its child plays on";
     EXPECT_TRUE(queueOf(lockFile).empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Faults found by trying to break the player
+
+// Reads the non-blocking descriptor `fd` to its end; nothing when `seconds` pass first.
+std::optional<std::string> readToEnd(int fd, double seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string bytes;
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) return std::nullopt;
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, static_cast<int>(left)) <= 0) continue;
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n > 0) {
+            bytes.append(block.data(), static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return bytes;
+        } else if (errno != EAGAIN && errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
+TEST_F(PlayerRun, WavIntoAFifoASocketOrADeviceGoesIntoItAndTheNameStays) {
+    requireRealSynthesiser();
+    ScopedEnv path("PATH", "/usr/bin:/bin");
+    writeFile(pho(), alaMaKota);
+    const std::string own = mbrolaOwnSound(dir(), alaMaKota, "1.5");
+    auto wavTo = [&](const std::string& out) {
+        return std::vector<std::string>{"--wav", out, "database=pl1", "vol=1.5", pho().string()};
+    };
+    auto expectTheSound = [&](const std::optional<std::string>& bytes, const std::string& where) {
+        ASSERT_TRUE(bytes.has_value()) << where << ": nothing came";
+        std::optional<Wav> sound = parseWav(*bytes);
+        ASSERT_TRUE(sound.has_value()) << where << ": not a whole WAV file (" << bytes->size() << " bytes)";
+        EXPECT_TRUE(sound->data == own) << where;
+    };
+
+    {
+        SCOPED_TRACE("a FIFO with its reader");
+        const fs::path fifo = dir() / "out.fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        Fd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        const pid_t player = startPlayer(wavTo(fifo.string()), dir(), "fifo");
+        const std::optional<std::string> heard = readToEnd(reader.get());
+        RunResult run = finishPlayer(player, dir(), "fifo");
+        EXPECT_TRUE(run.exit.ok()) << run.err;
+        EXPECT_EQ(run.err, "");
+        expectTheSound(heard, "the FIFO's reader");
+        EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
+    }
+    {
+        SCOPED_TRACE("a socket on standard output, named as the player's descriptor");
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        Fd ours(ends[0]), theirs(ends[1]);
+        ASSERT_EQ(::fcntl(ours.get(), F_SETFL, O_NONBLOCK), 0);
+        Start how;
+        how.standardOutput = theirs.get();
+        const pid_t player = startPlayer(wavTo("/proc/self/fd/1"), dir(), "socket", how);
+        theirs.reset();
+        const std::optional<std::string> heard = readToEnd(ours.get());
+        RunResult run = finishPlayer(player, dir(), "socket");
+        EXPECT_TRUE(run.exit.ok()) << run.err;
+        EXPECT_EQ(run.err, "");
+        expectTheSound(heard, "the socket's other end");
+    }
+    if (!signalsHeldBack) {
+        SCOPED_TRACE("a FIFO nobody reads, and a stop signal");
+        const fs::path fifo = dir() / "unread.fifo";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const pid_t player = startPlayer(wavTo(fifo.string()), dir(), "unread");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it waits for a reader meanwhile
+        ASSERT_EQ(::kill(player, SIGTERM), 0);
+        RunResult run = finishPlayer(player, dir(), "unread");
+        EXPECT_TRUE(!run.exit.exited && run.exit.signal == SIGTERM) << describeExit(run.exit) << run.err;
+        EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
+    }
+
+    // Devices and /dev/stdout, on a /dev of the test's own in a mount namespace of its own.
+    if (::geteuid() != 0) GTEST_SKIP() << "devices are made as root";
+    const std::vector<std::string> probe{"unshare", "-m", "--propagation", "private", "true"};
+    if (SpawnResult tried = spawnProgram(probe, {}); tried.error != 0 || !waitForChild(tried.pid).ok())
+        GTEST_SKIP() << "no mount namespaces here";
+    const std::string d = dir().string();
+    const std::string run = "'" PHOPLAYER_PATH "' --wav ";
+    const std::string voice = " database=pl1 vol=1.5 '" + pho().string() + "'";
+    const std::string script =
+        "PATH=/usr/bin:/bin\n"
+        "mount -t tmpfs devices /dev || exit 1\n"
+        "mknod -m 666 /dev/null c 1 3 && ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout || "
+        "exit 1\n"
+        "cd '" +
+        d + "'\n" + run + "/dev/null" + voice + " 2> null.err; echo null $? >> status\n" + run +
+        "/dev/stdout" + voice + " > stdout.wav 2> stdout.err; echo stdout $? >> status\n" + run +
+        "/dev/stdout" + voice + " 2> piped.err | cat > piped.wav; echo piped ${PIPESTATUS[0]} >> status\n" +
+        run + "/dev/fd/5" + voice + " 5> fd5.wav 2> fd5.err; echo fd5 $? >> status\n" +
+        "stat -c '%n %F %t:%T' /dev/null /dev/stdout /dev/fd > kinds\n";
+    const std::vector<std::string> inNamespace{"unshare",   "-m", "--propagation", "private",
+                                               "/bin/bash", "-c", script};
+    SpawnResult started = spawnProgram(inNamespace, {});
+    ASSERT_EQ(started.error, 0);
+    EXPECT_TRUE(waitForChild(started.pid).ok());
+    EXPECT_EQ(readFile(dir() / "status"), "null 0\nstdout 0\npiped 0\nfd5 0\n");
+    EXPECT_EQ(readFile(dir() / "kinds"),
+              "/dev/null character special file 1:3\n/dev/stdout symbolic link 0:0\n"
+              "/dev/fd symbolic link 0:0\n");
+    for (const char* name : {"null", "stdout", "piped", "fd5"}) {
+        EXPECT_EQ(readFile(dir() / (std::string(name) + ".err")), "") << name;
+        if (std::string(name) != "null") expectTheSound(readFile(dir() / (std::string(name) + ".wav")), name);
+    }
+}
+
+TEST_F(PlayerRun, QueueAndStopSurviveARemovedOrReplacedLockFile) {
+    if (signalsHeldBack) GTEST_SKIP() << "stop signals wait for ThreadSanitizer";
+    addEchoingMbrola();
+    // While it "plays", this stand-in holds a marker (one starting meanwhile finds it), says that it has
+    // started and waits for the test's go (or for the end of the test's folder).
+    const fs::path log = dir() / "turns", marker = dir() / "playing", go = dir() / "go";
+    addStandIn("aplay", "[ -e '" + marker.string() + "' ] && echo overlap >> '" + log.string() + "'\n: > '" +
+                            marker.string() + "'\nsound=$(cat)\n: > '" + dir().string() +
+                            "/started.'\"$sound\"\nwhile [ ! -e '" + go.string() + "' ] && [ -d '" +
+                            dir().string() + "' ]; do sleep 0.01; done\necho \"$sound\" >> '" + log.string() +
+                            "'\nrm -f '" + marker.string() + "'\n");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    const std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+
+    struct Case {
+        const char* note;
+        bool replaced;  // else removed
+        bool stopped;   // else the players are let speak
+    };
+    const Case cases[] = {{"removed, then spoken", false, false},
+                          {"replaced, then spoken", true, false},
+                          {"removed, then stopped", false, true},
+                          {"replaced, then stopped", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        for (const fs::path& file : {log, marker, go, lock(), dir() / "started.first",
+                                     dir() / "started.second", dir() / "started.third"})
+            fs::remove(file);
+        auto startOn = [&](const std::string& text) {
+            writeFile(dir() / "new.pho", text);
+            fs::rename(dir() / "new.pho", pho());
+            return startQueued(args, text, lock());
+        };
+        const pid_t first = startOn("first");
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(dir() / "started.first"); }));
+        const pid_t second = startOn("second");
+        if (c.replaced) {
+            writeFile(dir() / "other.lock", "");
+            fs::rename(dir() / "other.lock", lock());
+        } else {
+            fs::remove(lock());
+        }
+        const pid_t third = startOn("third");  // queued on the new file
+        EXPECT_FALSE(waitUntil(
+            [&] { return fs::exists(dir() / "started.second") || fs::exists(dir() / "started.third"); }, 1))
+            << "a later player speaks over the first";
+
+        const std::pair<pid_t, const char*> players[] = {
+            {first, "first"}, {second, "second"}, {third, "third"}};
+        if (c.stopped) {
+            RunResult stop = runStop(pho().string());
+            EXPECT_EQ(stop.exit.code, 0) << stop.err;
+            for (auto [pid, tag] : players) {
+                int status = 0;
+                const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+                EXPECT_EQ(ended, pid) << tag << " still runs";
+                if (ended == pid) {
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << tag;
+                } else {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, nullptr, 0);
+                }
+            }
+            writeFile(go, "");  // lets go whatever stand-in a killed player left
+        } else {
+            writeFile(go, "");
+            for (auto [pid, tag] : players) {
+                RunResult run = finishPlayer(pid, dir(), tag);
+                EXPECT_TRUE(run.exit.ok()) << tag << ": " << run.err;
+            }
+            EXPECT_EQ(lines(readFile(log)), (std::vector<std::string>{"first", "second", "third"}));
+        }
+    }
+}
+
+TEST_F(PlayerRun, AnAudioPlayerThatDiesPartwayIsFollowedWithTheRestOfTheSound) {
+    requireRealSynthesiser();
+    std::string longer;
+    for (int i = 0; i < 20; ++i) longer += std::string(alaMaKota) + "\n";
+    const std::string own = mbrolaOwnSound(dir(), longer, "1.5");
+    ASSERT_GT(own.size(), 100'000u);
+    struct Case {
+        const char* note;
+        bool restPlays;
+    };
+    for (const Case& c :
+         {Case{"the next that can play plays the rest", true}, Case{"none can play the rest", false}}) {
+        SCOPED_TRACE(c.note);
+        fs::remove_all(bin());
+        fs::create_directories(bin());
+        fs::remove(dir() / "tried");
+        fs::remove(wav());
+        // aplay takes exactly 40000 bytes (whole blocks, reading no further) and dies; paplay fails at once,
+        // taking nothing.
+        addStandIn("aplay", "echo aplay >> '" + (dir() / "tried").string() +
+                                "'\ndd bs=1000 count=40 iflag=fullblock of='" +
+                                (dir() / "aplay.received").string() + "' 2> /dev/null\nexit 1\n");
+        addFailingPlayer("paplay");
+        if (c.restPlays) {
+            addRecordingPlayer("pw-play");
+        } else {
+            addFailingPlayer("pw-play");
+        }
+        addFailingPlayer("play");
+        ScopedEnv path("PATH", pathWithStandIns().c_str());
+        writeFile(pho(), longer);
+
+        RunResult run = runPlayer({"database=pl1", "vol=1.5", pho().string()}, dir());
+        EXPECT_TRUE(readFile(dir() / "aplay.received") == own.substr(0, 40000));
+        if (c.restPlays) {
+            EXPECT_TRUE(run.exit.ok()) << describeExit(run.exit) << "\n" << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(lines(readFile(dir() / "tried")), (std::vector<std::string>{"aplay", "paplay"}));
+            const std::string rest = readFile(dir() / "pw-play.received");
+            EXPECT_EQ(rest.size(), own.size() - 40000);
+            EXPECT_TRUE(rest == own.substr(40000)) << "not the samples after those taken";
+        } else {
+            EXPECT_TRUE(run.exit.exited);
+            EXPECT_EQ(run.exit.code, 1);
+            ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+            EXPECT_NE(run.err.find("aplay"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("the rest"), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(wav())) << "a sound file would say again what was heard";
+        }
+    }
+}
+
+TEST_F(PlayerRun, AFolderThatCannotTakeTheLockIsSpokenWithoutATurn) {
+    addEchoingMbrola();
+    // The stand-ins and the voice are read, and the sound written, by another user too.
+    const fs::path heard = dir() / "heard";
+    fs::create_directories(heard);
+    fs::permissions(dir(), fs::perms::all);
+    fs::permissions(heard, fs::perms::all);
+    addStandIn("aplay", "cat > '" + (heard / "aplay.received").string() + "'\n");
+    for (const auto& entry : fs::recursive_directory_iterator(dir())) {
+        if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::all);
+        if (entry.is_regular_file())
+            fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read |
+                                              fs::perms::others_exec);
+    }
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    const bool root = ::geteuid() == 0;
+
+    // A read-only folder: a read-only file system for root, whom permissions do not stop.
+    const fs::path readOnly = dir() / "ro";
+    fs::create_directories(readOnly);
+    bool mounted = false;
+    if (root) mounted = ::mount("tmpfs", readOnly.c_str(), "tmpfs", 0, "size=64k") == 0;
+    writeFile(readOnly / "mowa.pho", "read-only");
+    if (mounted) {
+        ASSERT_EQ(::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    } else {
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    struct Unmount {
+        fs::path at;
+        bool mounted;
+        ~Unmount() {
+            if (mounted) ::umount(at.c_str());
+        }
+    } unmount{readOnly, mounted};
+
+    // A lock file another user made, which this one may only read.
+    const fs::path shared = dir() / "shared";
+    writeFile(shared / "mowa.pho", "shared");
+    writeFile(shared / "mowa.lock", "");
+    fs::permissions(shared, fs::perms::all);
+    fs::permissions(shared / "mowa.lock", fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+
+    struct Case {
+        const char* note;
+        fs::path folder;
+        std::vector<std::string> runAs;
+    };
+    std::vector<Case> cases;
+    if (!root || mounted) cases.push_back({"a read-only folder", readOnly, {}});
+    if (root)
+        cases.push_back({"a lock file of another user",
+                         shared,
+                         {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        fs::remove(heard / "aplay.received");
+        Start how;
+        how.runAs = c.runAs;
+        RunResult run =
+            runPlayer({"database=fake1", "vol=1.5", (c.folder / "mowa.pho").string()}, dir(), how);
+        EXPECT_TRUE(run.exit.ok()) << describeExit(run.exit) << "\n" << run.err;
+        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find("no queue for " + c.folder.string()), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(heard / "aplay.received"), readFile(c.folder / "mowa.pho"));
+    }
+    if (cases.size() < 2) GTEST_SKIP() << "some cases need root";
+}
+
+TEST_F(PlayerRun, ChildrenGetNoDescriptorThePlayerInherited) {
+    auto noteDescriptors = [&](const std::string& child) {
+        return "for f in /proc/$$/fd/*; do [ \"${f##*/}\" -gt 2 ] && readlink \"$f\"; done > '" +
+               (dir() / (child + ".fds")).string() + "'\n";
+    };
+    addStandIn("mbrola", noteDescriptors("mbrola") + "exec cat\n");
+    addStandIn("aplay", noteDescriptors("aplay") + "cat > /dev/null\n");
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), "text");
+    // As `7>&1 | cat` gives it: the write end of a pipe whose reader waits for its end.
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    Fd reading(ends[0]), writing(ends[1]);
+    struct stat status {};
+    ASSERT_EQ(::fstat(writing.get(), &status), 0);
+    const std::string inheritedPipe = "pipe:[" + std::to_string(status.st_ino) + "]";
+
+    for (bool wavOption : {false, true}) {
+        SCOPED_TRACE(wavOption ? "--wav" : "speaking");
+        for (const char* child : {"mbrola", "aplay"}) fs::remove(dir() / (std::string(child) + ".fds"));
+        std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+        if (wavOption) args.insert(args.begin(), {"--wav", (dir() / "out.wav").string()});
+        Start how;
+        how.inherited = writing.get();
+        RunResult run = runPlayer(args, dir(), how);
+        EXPECT_TRUE(run.exit.ok()) << run.err;
+        for (const char* child : {"mbrola", "aplay"}) {
+            if (wavOption && std::string(child) == "aplay") continue;
+            SCOPED_TRACE(child);
+            ASSERT_TRUE(fs::exists(dir() / (std::string(child) + ".fds")));
+            const std::vector<std::string> fds = lines(readFile(dir() / (std::string(child) + ".fds")));
+            EXPECT_EQ(std::count(fds.begin(), fds.end(), inheritedPipe), 0) << ::testing::PrintToString(fds);
+        }
+    }
+}
+
+TEST_F(PlayerRun, ALockThatIsNotARegularFileIsRefusedAndNothingIsMadeElsewhere) {
+    addEchoingMbrola();
+    addRecordingPlayer();
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), "text");
+    const fs::path elsewhere = dir() / "elsewhere";
+    fs::create_directories(elsewhere);
+    writeFile(elsewhere / "kept", "kept");
+
+    struct Case {
+        const char* note;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a dangling symbolic link", [&] { fs::create_symlink(elsewhere / "made", lock()); }},
+        {"a symbolic link to a file", [&] { fs::create_symlink(elsewhere / "kept", lock()); }},
+        {"a folder", [&] { fs::create_directory(lock()); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock().c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        fs::remove_all(lock());
+        fs::remove(dir() / "aplay.received");
+        c.make();
+        const fs::file_type kind = fs::symlink_status(lock()).type();
+
+        RunResult run = runPlayer({"database=fake1", "vol=1.5", pho().string()}, dir());
+        EXPECT_TRUE(run.exit.ok()) << describeExit(run.exit) << "\n" << run.err;
+        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(lock().string() + " is not a lock file"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("no queue for " + dir().string()), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(dir() / "aplay.received"), "text");
+        EXPECT_EQ(runStop(pho().string()).exit.code, 0);
+
+        EXPECT_EQ(fs::symlink_status(lock()).type(), kind) << "the lock's name was changed";
+        std::vector<std::string> madeElsewhere;
+        for (const auto& entry : fs::directory_iterator(elsewhere))
+            madeElsewhere.push_back(entry.path().filename());
+        EXPECT_EQ(madeElsewhere, std::vector<std::string>{"kept"});
+        EXPECT_EQ(readFile(elsewhere / "kept"), "kept");
+    }
+}
+
+TEST_F(PlayerRun, LockAndSoundGoBesideThePhonemeFileWhereTheFileSystemFindsIt) {
+    addStandInMbrola();
+    for (const char* player : audioPlayerNames) addFailingPlayer(player);
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    // link/.. is real/, where the phoneme file is, not the folder that holds link.
+    fs::create_directories(dir() / "real" / "sub");
+    fs::create_directory_symlink(dir() / "real" / "sub", dir() / "link");
+    writeFile(dir() / "real" / "x.pho", alaMaKota);
+
+    const std::string name = (dir() / "link" / ".." / "x.pho").string();
+    RunResult run = runPlayer({"database=fake1", "vol=1.5", name}, dir());
+    EXPECT_TRUE(run.exit.ok()) << describeExit(run.exit) << "\n" << run.err;
+    EXPECT_NE(run.err.find(" " + (dir() / "real" / "x.wav").string() + "\n"), std::string::npos) << run.err;
+    std::optional<Wav> sound = parseWav(readFile(dir() / "real" / "x.wav"));
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(sound->data, "stand-in sound");
+    EXPECT_TRUE(fs::exists(dir() / "real" / "x.lock"));
+    EXPECT_FALSE(fs::exists(dir() / "x.lock"));
+    EXPECT_FALSE(fs::exists(dir() / "x.wav"));
+}
+
+TEST_F(PlayerRun, AbsurdDurationsAreRefusedBeforeSynthesis) {
+    addStandInMbrola();
+    addRecordingPlayer();
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    struct Case {
+        const char* duration;
+        bool refused;
+    };
+    // mbrola reads a duration as strtod does: hexadecimal and "nan" too.
+    const Case cases[] = {{"1e308", true},    {"nan", true},      {"inf", true},      {"-70", true},
+                          {"0x1p1000", true}, {"86400001", true}, {"86400000", false}};
+    for (const Case& c : cases) {
+        for (bool wavOption : {false, true}) {
+            SCOPED_TRACE(std::string(c.duration) + (wavOption ? ", --wav" : ", speaking"));
+            fs::remove(dir() / "mbrola.args");
+            fs::remove(lock());
+            fs::remove(dir() / "out.wav");
+            writeFile(pho(), "_ 50\na " + std::string(c.duration) + " 0 200\n_ 50");
+            std::vector<std::string> args{"database=fake1", "vol=1.5", pho().string()};
+            if (wavOption) args.insert(args.begin(), {"--wav", (dir() / "out.wav").string()});
+            RunResult run = runPlayer(args, dir());
+            if (!c.refused) {
+                EXPECT_TRUE(run.exit.ok()) << run.err;
+                continue;
+            }
+            EXPECT_TRUE(run.exit.exited);
+            EXPECT_EQ(run.exit.code, 1);
+            EXPECT_EQ(run.err, "phoplayer: line 2 of " + pho().string() + ": the duration '" + c.duration +
+                                   "' is not a number of milliseconds from 0 to 86400000 (24 hours)\n");
+            EXPECT_FALSE(fs::exists(dir() / "mbrola.args")) << "mbrola was started";
+            EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"}));
+        }
+    }
+}
+
+TEST(ChildGroups, WaitingForAGroupThatIsNotOursKillsNothing) {
+    ScopedEnv path("PATH", "/usr/bin:/bin");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    // A process group led by a grandchild: not a child of this process.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SpawnResult grandchild = spawnProgram({"sleep", "30"}, {}, true);
+        const bool told = ::write(report[1], &grandchild.pid, sizeof grandchild.pid) == sizeof grandchild.pid;
+        std::_Exit(told && grandchild.error == 0 ? 0 : 1);
+    }
+    ::close(report[1]);
+    pid_t grandchild = -1;
+    ASSERT_EQ(::read(report[0], &grandchild, sizeof grandchild), static_cast<ssize_t>(sizeof grandchild));
+    ::close(report[0]);
+    ASSERT_TRUE(waitForChild(child).ok());
+
+    ChildExit exit = waitForGroup(grandchild);
+    EXPECT_EQ(describeExit(exit), "end not known");
+    EXPECT_FALSE(processGroupGone(grandchild)) << "a process group that is not ours was killed";
+    ::kill(-grandchild, SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return processGroupGone(grandchild); }, 5));
 }
 
 // ---------------------------------------------------------------------------------------------------------
