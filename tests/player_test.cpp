@@ -1391,8 +1391,8 @@ TEST_F(PlayerRun, StopSignalsEndAPlayerWithItsChildrenAndItsHalfMadeSoundFile) {
         int signal;
         const char* mode;  // "speak": to the audio player; "beside": into mowa.wav; "wav": --wav out.wav
     };
-    const Case cases[] = {{SIGTERM, "speak"},  {SIGINT, "speak"}, {SIGHUP, "speak"},
-                          {SIGTERM, "beside"}, {SIGINT, "wav"},   {SIGHUP, "wav"}};
+    const Case cases[] = {{SIGTERM, "speak"}, {SIGINT, "speak"}, {SIGHUP, "speak"}, {SIGTERM, "beside"},
+                          {SIGTERM, "wav"},   {SIGINT, "wav"},   {SIGHUP, "wav"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + " while " + c.mode);
         fs::remove(pids);
@@ -1790,13 +1790,16 @@ TEST_F(PlayerRun, AFolderThatCannotTakeTheLockIsSpokenWithoutATurn) {
     } else {
         fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     }
-    struct Unmount {
+    // Undone at the end, so the scratch folder can be removed.
+    struct Writable {
         fs::path at;
         bool mounted;
-        ~Unmount() {
+        ~Writable() {
             if (mounted) ::umount(at.c_str());
+            std::error_code ignored;
+            fs::permissions(at, fs::perms::owner_all, ignored);
         }
-    } unmount{readOnly, mounted};
+    } writable{readOnly, mounted};
 
     // A lock file another user made, which this one may only read.
     const fs::path shared = dir() / "shared";
