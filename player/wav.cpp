@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 // Samples are moved in blocks of this size: a few system calls per second of sound.
 constexpr std::size_t blockBytes = 1 << 20;
+// A phoneme text is read for its durations in blocks of this size: every player does it before speaking,
+// so its peak memory stays that of the speech.
+constexpr std::size_t scanBytes = 1 << 16;
 
 void putLittle(char* at, std::uint32_t value, int width) {
     for (int i = 0; i < width; ++i) at[i] = static_cast<char>(value >> (8 * i) & 0xFF);
@@ -139,10 +142,10 @@ std::string describeLength(double milliseconds) {
 
 std::optional<PhonemeLength> phonemeMilliseconds(int fd, int& error) {
     error = 0;
-    auto block = std::make_unique<char[]>(blockBytes);
+    auto block = std::make_unique<char[]>(scanBytes);
     DurationSum sum;
     for (off_t offset = 0;;) {
-        ssize_t n = ::pread(fd, block.get(), blockBytes, offset);
+        ssize_t n = ::pread(fd, block.get(), scanBytes, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
