@@ -261,7 +261,7 @@ std::string kindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
+    return "something other than a regular file";
 }
 
 // The flags every lock file is opened with: never through a symbolic link, and without waiting or
