@@ -42,10 +42,11 @@ namespace {
 
 class BadInput : public ::testing::Test, protected IsolatedMowa {
 protected:
-    BadInput() : IsolatedMowa(MOWA_PATH) {}
-    // mowa FILE in the working folder, with a PATH that holds no player.
+    // The player on PATH speaks nothing.
+    BadInput() : IsolatedMowa(MOWA_PATH) { writeFile(root / "standins/phoplayer", "#!/bin/sh\n", true); }
+    // mowa FILE in the working folder.
     Finished convert(const std::string& argument) {
-        return run({{mowa(), argument}, "", work(), {{"PATH", root / "standins"}}});
+        return run({{mowa(), argument}, "", work(), {{"PATH", path()}}});
     }
     Finished convertText(const std::string& bytes) {
         writeFile(work("text.txt"), bytes);
@@ -180,10 +181,8 @@ TEST_F(BadInput, ListingThatCannotBeWrittenLeavesThePhonemeFileWhole) {
     std::filesystem::remove(work("mowa.pho"));
     // Standard output on a full device: every write of the listing fails. The phoneme file is still
     // written, and the failure is said once.
-    Finished f = run({{"/bin/sh", "-c", "exec \"$0\" ala.txt > /dev/full", mowa()},
-                      "",
-                      work(),
-                      {{"PATH", root / "standins"}}});
+    Finished f =
+        run({{"/bin/sh", "-c", "exec \"$0\" ala.txt > /dev/full", mowa()}, "", work(), {{"PATH", path()}}});
     EXPECT_EQ(f.status, 1);
     EXPECT_EQ(f.err, "mowa: cannot write to standard output: No space left on device\n");
     EXPECT_EQ(readFile(work("mowa.pho")), expected);
@@ -208,7 +207,7 @@ TEST_F(BadInput, TextFromAPipeIsReadWhole) {
     for (int i = 0; i < 20000; ++i) text += "Ala ma kota " + std::to_string(i % 10) + ". ";
     const std::string expected = spokenFile(text, "the same text from a file");
     std::filesystem::remove(work("mowa.pho"));
-    Finished f = run({{mowa(), "/dev/stdin"}, text, work(), {{"PATH", root / "standins"}}});
+    Finished f = run({{mowa(), "/dev/stdin"}, text, work(), {{"PATH", path()}}});
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.err, "");
     EXPECT_EQ(readFile(work("mowa.pho")), expected);

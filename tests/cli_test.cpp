@@ -28,9 +28,10 @@ std::string repeat(const std::string& s, int n) {
 // mowa isolated, with its folder of stand-in programs first on PATH.
 class Mowa : public ::testing::Test, protected IsolatedMowa {
 protected:
-    Mowa() : IsolatedMowa(MOWA_PATH) {}
+    // A player that speaks nothing stands in unless a test puts another there.
+    Mowa() : IsolatedMowa(MOWA_PATH) { writeFile(root / "standins/phoplayer", "#!/bin/sh\n", true); }
     std::map<std::string, std::string> environment() const {
-        return {{"PATH", root / "standins:/usr/bin:/bin"}, {"RECORD_DIR", root.path()}};
+        return {{"PATH", path()}, {"RECORD_DIR", root.path()}};
     }
     Finished mowaWith(std::vector<std::string> arguments, const std::string& input = "") {
         arguments.insert(arguments.begin(), mowa());

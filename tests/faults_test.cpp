@@ -19,7 +19,7 @@ class Faults : public ::testing::Test, protected IsolatedMowa {
 protected:
     Faults() : IsolatedMowa(MOWA_PATH) {}
     std::map<std::string, std::string> environment() const {
-        return {{"PATH", root / "standins:/usr/bin:/bin"}, {"RECORD_DIR", root.path()}};
+        return {{"PATH", path()}, {"RECORD_DIR", root.path()}};
     }
     // `script` run by bash in the working folder, with "$M" naming mowa.
     Finished shell(const std::string& script, int timeoutSeconds = 60) {

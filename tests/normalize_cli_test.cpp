@@ -39,10 +39,11 @@ const std::string writtenOut = typedWrittenOut +
 
 class Normalize : public ::testing::Test, protected IsolatedMowa {
 protected:
-    Normalize() : IsolatedMowa(MOWA_PATH) {}
+    // The player on PATH speaks nothing.
+    Normalize() : IsolatedMowa(MOWA_PATH) { writeFile(root / "standins/phoplayer", "#!/bin/sh\n", true); }
     Finished mowaWith(std::vector<std::string> arguments, const std::string& input = "") {
         arguments.insert(arguments.begin(), mowa());
-        return run({arguments, input, work(), {{"PATH", root / "standins:/usr/bin:/bin"}}});
+        return run({arguments, input, work(), {{"PATH", path()}}});
     }
 };
 

@@ -21,7 +21,7 @@ protected:
         writeFile(root / "standins/phoplayer", "#!/bin/sh\necho \"$*\" >> \"$RECORD_DIR/players\"\n", true);
     }
     std::map<std::string, std::string> environment() const {
-        return {{"PATH", root / "standins:/usr/bin:/bin"}, {"RECORD_DIR", root.path()}};
+        return {{"PATH", path()}, {"RECORD_DIR", root.path()}};
     }
     Finished mowaWith(std::vector<std::string> arguments, const std::string& input = "") {
         arguments.insert(arguments.begin(), mowa());

@@ -125,10 +125,24 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string systemProgramsWithoutMowa(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    for (const char* system : {"/usr/bin", "/bin"}) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(system, ignored)) {
+            const std::string name = entry.path().filename();
+            if (name == "mowa" || name == "phoplayer") continue;
+            std::filesystem::create_symlink(entry.path(), folder + "/" + name, ignored);
+        }
+    }
+    return folder;
+}
+
 IsolatedMowa::IsolatedMowa(const std::string& built) {
     std::filesystem::create_directories(root / "bin");
     std::filesystem::create_directories(root / "work");
     std::filesystem::create_directories(root / "standins");
+    systemProgramsWithoutMowa(root / "system");
     std::filesystem::copy_file(built, mowa());
     std::filesystem::permissions(mowa(), std::filesystem::perms::owner_all);
 }

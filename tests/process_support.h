@@ -49,13 +49,21 @@ private:
     std::string path_;
 };
 
+// Fills `folder` with links to the system's programs (those of /usr/bin and /bin), all but mowa and
+// phoplayer: a PATH of such folders runs only the mowa and the player a test put there itself, whether
+// or not the package is installed. Gives the folder.
+std::string systemProgramsWithoutMowa(const std::string& folder);
+
 // A copy of the built mowa alone in a folder of its own (so the player built beside the real one is not
-// found), with a working folder and an empty folder for stand-in programs, all under one fresh folder.
+// found), with a working folder, an empty folder for stand-in programs and a folder of the system's
+// programs without mowa's, all under one fresh folder.
 class IsolatedMowa {
 public:
     explicit IsolatedMowa(const std::string& built);
     std::string mowa() const { return root / "bin/mowa"; }
     std::string work(const std::string& name = "") const { return root / ("work/" + name); }
+    // The stand-ins first, then the system's programs: no player but a stand-in put there.
+    std::string path() const { return root / "standins:" + root / "system"; }
 
     TempDir root;
 };

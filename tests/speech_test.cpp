@@ -22,6 +22,12 @@ bool synthesiserInstalled() {
     return exists("/usr/bin/mbrola") && exists(voice);
 }
 
+// The PATH of a test in `dir`: its stand-ins in dir/bin first, then the system's programs (the real
+// mbrola among them) but no installed mowa or phoplayer. The built mowa starts the player built beside it.
+std::string pathIn(const TempDir& dir) {
+    return dir / "bin:" + systemProgramsWithoutMowa(dir / "system");
+}
+
 // A Polish text (code page 1250) whose words together need every phoneme symbol the rules have.
 std::string everySymbolText() {
     return "Ryba \xB3owi w g\xB9szczu. Pi\xEA\x6B"
@@ -90,10 +96,8 @@ TEST(Speech, BundledExampleIsSpokenWithTheLengthOfItsPhonemes) {
               "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir / "aplay.args" + "'\ncat > '" + dir / "heard.raw" +
                   "'\n: > '" + dir / "heard.done" + "'\n",
               true);
-    Finished f = run({{MOWA_PATH, MOWA_TEST_DATA "/../examples/przyklad.txt"},
-                      "",
-                      dir.path(),
-                      {{"PATH", dir / "bin" + ":/usr/bin:/bin"}}});
+    Finished f = run(
+        {{MOWA_PATH, MOWA_TEST_DATA "/../examples/przyklad.txt"}, "", dir.path(), {{"PATH", pathIn(dir)}}});
     ASSERT_EQ(f.status, 0) << f.err;
     // mowa does not wait for its player: wait for the end of the sound.
     ASSERT_TRUE(waitForFile(dir / "heard.done", 60)) << "the player played nothing";
@@ -112,9 +116,8 @@ TEST(Speech, EveryPhonemeSymbolIsKnownToThePolishVoice) {
     if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
     TempDir dir;
     writeFile(dir / "all.txt", everySymbolText());
-    // The copy has no player beside it: this test runs the player itself and reads what it says.
-    std::filesystem::copy_file(MOWA_PATH, dir / "mowa");
-    ASSERT_EQ(run({{dir / "mowa", "all.txt"}, "", dir.path(), {{"PATH", "/usr/bin:/bin"}}}).status, 0);
+    // This test runs the player itself and reads what it says.
+    ASSERT_EQ(run({{MOWA_PATH, "--no-play", "all.txt"}, "", dir.path(), {{"PATH", pathIn(dir)}}}).status, 0);
     const std::string pho = readFile(dir / "mowa.pho");
 
     const std::set<std::string> all = {"a", "e",  "o",  "i",   "u",  "I",   "e~", "o~", "j",  "w",
@@ -124,8 +127,10 @@ TEST(Speech, EveryPhonemeSymbolIsKnownToThePolishVoice) {
     EXPECT_EQ(symbolsIn(pho), all);
 
     // Written to a sound file, so nothing is played and mbrola's every word can be read.
-    Finished player = run(
-        {{PHOPLAYER_PATH, "--wav", "all.wav", "database=pl1", "vol=1.5", "mowa.pho"}, "", dir.path(), {}});
+    Finished player = run({{PHOPLAYER_PATH, "--wav", "all.wav", "database=pl1", "vol=1.5", "mowa.pho"},
+                           "",
+                           dir.path(),
+                           {{"PATH", pathIn(dir)}}});
     EXPECT_EQ(player.status, 0) << player.err;
     for (const char* complaint : {"Unknown", "unknown", "Fatal", "Warning"})
         EXPECT_EQ(player.err.find(complaint), std::string::npos) << player.err;
@@ -165,7 +170,7 @@ TEST(Speech, RunsOneAfterTheOtherAreSpokenInTheirOrderEachWithItsOwnText) {
         ASSERT_EQ(run({{MOWA_PATH, "-q", "--no-play", "-o", "ref.pho", "t" + std::to_string(i) + ".txt"},
                        "",
                        dir.path(),
-                       {}})
+                       {{"PATH", pathIn(dir)}}})
                       .status,
                   0);
         milliseconds.push_back(totalMilliseconds(readFile(dir / "ref.pho")));
@@ -174,7 +179,7 @@ TEST(Speech, RunsOneAfterTheOtherAreSpokenInTheirOrderEachWithItsOwnText) {
         run({{"/bin/sh", "-c", "for i in 0 1 2; do \"$0\" -q t$i.txt || exit 1; done", MOWA_PATH},
              "",
              dir.path(),
-             {{"PATH", dir / "bin" + ":/usr/bin:/bin"}, {"HEARD", dir / "heard"}}});
+             {{"PATH", pathIn(dir)}, {"HEARD", dir / "heard"}}});
     ASSERT_EQ(f.status, 0) << f.err;
     std::vector<std::string> heard;
     for (int waited = 0; waited < 600 && heard.size() < texts.size(); ++waited) {
@@ -195,7 +200,8 @@ TEST(Speech, WavOptionWritesTheSpeechWholeBeforeMowaReturns) {
     if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
     TempDir dir;
     writeFile(dir / "ala.txt", "Ala ma kota. Czy to nie proste?");
-    const Finished f = run({{MOWA_PATH, "-q", "-w", "ala.wav", "ala.txt"}, "", dir.path(), {}});
+    const std::map<std::string, std::string> env = {{"PATH", pathIn(dir)}};
+    const Finished f = run({{MOWA_PATH, "-q", "-w", "ala.wav", "ala.txt"}, "", dir.path(), env});
     ASSERT_EQ(f.status, 0) << f.err;
     EXPECT_EQ(f.err, "");
     const WavFormat wav = readWav(readFile(dir / "ala.wav"));
@@ -208,7 +214,7 @@ TEST(Speech, WavOptionWritesTheSpeechWholeBeforeMowaReturns) {
     EXPECT_FALSE(exists(dir / "mowa.wav"));
 
     // A sound file that cannot be made: one line, status 1, no file.
-    const Finished failed = run({{MOWA_PATH, "-q", "-w", "missing/x.wav", "ala.txt"}, "", dir.path(), {}});
+    const Finished failed = run({{MOWA_PATH, "-q", "-w", "missing/x.wav", "ala.txt"}, "", dir.path(), env});
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.err.starts_with("phoplayer: cannot create a sound file beside ")) << failed.err;
     EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
@@ -225,7 +231,7 @@ TEST(Speech, StopEndsTheSpeakingPlayerAndTheOnesWaiting) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "Ala ma kota. Czy to nie proste? ";
     writeFile(dir / "ala.txt", text);
-    const std::map<std::string, std::string> env = {{"PATH", dir / "bin" + ":/usr/bin:/bin"}};
+    const std::map<std::string, std::string> env = {{"PATH", pathIn(dir)}};
     for (int i = 0; i < 2; ++i) ASSERT_EQ(run({{MOWA_PATH, "-q", "ala.txt"}, "", dir.path(), env}).status, 0);
     ASSERT_TRUE(waitForFile(dir / "playing"));
     EXPECT_GE(processesIn(dir.path()).size(), 4u) << "two players, mbrola, the audio player";
@@ -241,18 +247,17 @@ TEST(Speech, StopEndsTheSpeakingPlayerAndTheOnesWaiting) {
 // The same text as UTF-8 and as code page 1250 (a file), or code page 852 (typed), is the same speech.
 TEST(Speech, Utf8TextGivesTheSamePhonemesAsTheOldCodePages) {
     TempDir dir;
-    std::filesystem::copy_file(MOWA_PATH, dir / "mowa");
-    const std::map<std::string, std::string> noPlayer = {{"PATH", "/usr/bin:/bin"}};
+    const std::map<std::string, std::string> env = {{"PATH", pathIn(dir)}};
     const std::string cp1250 = everySymbolText();
     auto phoFor = [&](std::vector<std::string> arguments, const std::string& typed) {
         std::filesystem::remove(dir / "mowa.pho");
-        arguments.insert(arguments.begin(), dir / "mowa");
-        Finished f = run({arguments, typed, dir.path(), noPlayer});
+        arguments.insert(arguments.begin(), {MOWA_PATH, "--no-play"});
+        Finished f = run({arguments, typed, dir.path(), env});
         EXPECT_EQ(f.status, 0) << f.err;
         return readFile(dir / "mowa.pho");
     };
-    Finished toUtf8 = run({{"/usr/bin/iconv", "-f", "CP1250", "-t", "UTF-8"}, cp1250, dir.path(), {}});
-    Finished toCp852 = run({{"/usr/bin/iconv", "-f", "CP1250", "-t", "CP852"}, cp1250, dir.path(), {}});
+    Finished toUtf8 = run({{"/usr/bin/iconv", "-f", "CP1250", "-t", "UTF-8"}, cp1250, dir.path(), env});
+    Finished toCp852 = run({{"/usr/bin/iconv", "-f", "CP1250", "-t", "CP852"}, cp1250, dir.path(), env});
     ASSERT_EQ(toUtf8.status, 0);
     ASSERT_EQ(toCp852.status, 0);
     writeFile(dir / "cp1250.txt", cp1250);
