@@ -98,7 +98,8 @@ void checkFileReader(const std::string& bytes) {
     ::close(fd);
     if (!list) fail("a memory file could not be read");
 
-    std::string expected = joined(bytes);
+    // A byte 0xFF ends a file's text: nothing after it is read.
+    std::string expected = joined(std::string_view(bytes).substr(0, bytes.find('\xFF')));
     if (auto recoded = mowa::fromUtf8(expected, mowa::CodePage::cp1250)) expected = *recoded;
     if (list->toString() != doubled(expected)) fail("readTextFile");
     // The string the run is given, made in the list's own memory.

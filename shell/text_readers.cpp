@@ -15,7 +15,8 @@ namespace mowa {
 
 namespace {
 
-// The value a byte read takes at the end of a file; it ends every file text.
+// The value a byte read takes at the end of a file; it ends every file text. A byte 0xFF in the file
+// ends the text there too: nothing after it is read. (UTF-8 never holds that byte.)
 constexpr unsigned char endOfFileByte = 0xFF;
 
 }  // namespace
@@ -80,8 +81,13 @@ std::optional<CharList> readTextFd(int fd, std::string& error) {
             larger.setSize(bytes.size());
             bytes = std::move(larger);
         }
-        ssize_t n = ::read(fd, bytes.data() + bytes.size(), bytes.room() - bytes.size());
+        char* const read = bytes.data() + bytes.size();
+        ssize_t n = ::read(fd, read, bytes.room() - bytes.size());
         if (n > 0) {
+            if (const void* end = std::memchr(read, endOfFileByte, static_cast<std::size_t>(n))) {
+                bytes.setSize(static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
+                break;
+            }
             bytes.setSize(bytes.size() + static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;

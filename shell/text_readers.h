@@ -19,9 +19,9 @@ std::string readConsoleText(ConsoleInput& input);
 // 852 to 1250 when `mapCodePage` is set, ended by a NUL that the list's string leaves out.
 CharList convertConsoleText(const std::string& text, bool mapCodePage);
 
-// The bytes of the file at `path`, CR LF read as one line end and UTF-8 re-encoded into code page 1250,
-// ended by an end-of-file byte 0xFF that the list's string leaves out. None, and the reason in `error`,
-// when the file cannot be read (missing, unreadable, a directory).
+// The bytes of the file at `path` up to its end or its first byte 0xFF, CR LF read as one line end and
+// UTF-8 re-encoded into code page 1250, ended by an end-of-file byte 0xFF that the list's string leaves
+// out. None, and the reason in `error`, when the file cannot be read (missing, unreadable, a directory).
 std::optional<CharList> readTextFile(const char* path, std::string& error);
 
 // The same for the text that can be read from `fd` up to its end (standard input, a pipe).

@@ -73,15 +73,21 @@ TEST_F(Mowa, FileWithoutMarkGivesTheMessageAndLeavesThePhonemeFileAlone) {
     EXPECT_EQ(readFile(work("mowa.pho")), "earlier");
 }
 
-TEST_F(Mowa, CrLfFileAndByteFFAreReadAsText) {
-    writeFile(work("crlf.txt"), "Ala ma kota.\r\n\xFFTak.");
-    writeFile(work("lf.txt"), "Ala ma kota.\n\xFFTak.");
-    Finished crlf = mowaWith({"crlf.txt"});
-    Finished lf = mowaWith({"lf.txt"});
-    EXPECT_EQ(crlf.out, lf.out);
-    EXPECT_TRUE(lf.out.starts_with(alaMaKota + "\n")) << "the text after 0xFF is converted too";
-    // The line end and the 0xFF write nothing but still move the pitch of the one-word sentence.
-    EXPECT_TRUE(lf.out.ends_with("t 50 0 214 \na 70 0 212 \nk 50 0 210 \n_ 50\n_ 50")) << lf.out;
+TEST_F(Mowa, CrLfIsOneLineEndAndByteFFEndsTheText) {
+    writeFile(work("crlf.txt"), "Ala ma kota.\r\nTak.");
+    writeFile(work("lf.txt"), "Ala ma kota.\nTak.");
+    const Finished lf = mowaWith({"lf.txt"});
+    EXPECT_EQ(mowaWith({"crlf.txt"}).out, lf.out);
+    EXPECT_TRUE(lf.out.starts_with(alaMaKota + "\n")) << lf.out;
+    // Nothing after a byte 0xFF is read, from a file or from standard input.
+    for (const std::string& text :
+         {std::string("Ala ma kota.\xFFTak."), std::string("Ala ma kota.\r\xFF\nTak.")}) {
+        writeFile(work("ff.txt"), text);
+        EXPECT_EQ(mowaWith({"ff.txt"}).out, alaMaKota);
+        EXPECT_EQ(mowaWith({"-"}, text).out, alaMaKota);
+    }
+    writeFile(work("ff.txt"), "\xFFTak.");
+    EXPECT_EQ(mowaWith({"ff.txt"}).out, noMark);
 }
 
 TEST_F(Mowa, FileThatCannotBeReadIsReportedAndNothingRuns) {

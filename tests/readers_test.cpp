@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/console_input.h"
@@ -106,8 +108,10 @@ TEST_F(TextFileTest, FileBytesReachTheRunAsTheyAreExceptLineEndsAndUtf8) {
         {"Ala ma kota.", "Ala ma kota."},
         {"", ""},
         {"\xA5.", "\xA5."},                            // code page 1250 bytes are not mapped
-        {"Tak.\xFFNie.", "Tak.\xFFNie."},              // 0xFF does not end the file
-        {"\xFFTak.", "\xFFTak."},                      // not even at its start
+        {"Tak.\xFFNie.", "Tak."},                      // 0xFF ends the text: nothing after it is read
+        {"\xFFTak.", ""},                              // also at its start
+        {"Tak.\r\xFF\nNie.", "Tak.\r"},                // a CR before it stays alone
+        {"\xC5\xBC\xFF\xFE", "\xBF"},                  // the UTF-8 before it is read as UTF-8
         {"Raz.\r\nDwa.\r", "Raz.\nDwa.\r"},            // CR LF is one line end, a lone CR stays
         {"\r\r\n\r\n\nA\rB\r\n.", "\r\n\n\nA\rB\n."},  // CRs in a row, a CR LF first and last
         {"\r\n", "\n"},
@@ -121,6 +125,31 @@ TEST_F(TextFileTest, FileBytesReachTheRunAsTheyAreExceptLineEndsAndUtf8) {
         ASSERT_TRUE(list.has_value()) << error;
         EXPECT_EQ(stringOf(*list), expected);
     }
+}
+
+TEST_F(TextFileTest, ByteFFEndsTheTextOfAPipeToo) {
+    // Text from standard input: the bytes arrive in several reads, and the 0xFF comes in a later one.
+    // Nothing after it is read: the writer meets a closed pipe once the reader has let it go.
+    std::string text(200000, 'a');
+    text += "\xFF" + std::string(100000, 'b');
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    auto* previousHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fds[1]);
+    });
+    std::string error;
+    std::optional<CharList> list = readTextFd(fds[0], error);
+    ::close(fds[0]);
+    writer.join();
+    std::signal(SIGPIPE, previousHandler);
+    ASSERT_TRUE(list.has_value()) << error;
+    EXPECT_TRUE(stringOf(*list) == std::string(200000, 'a'));
 }
 
 TEST_F(TextFileTest, MissingFileAndDirectoryGiveTheReason) {
