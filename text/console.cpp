@@ -28,13 +28,16 @@ int Console::writeFromFile(int fd, std::int64_t offset, std::int64_t size) {
     return 0;
 }
 
-// Writes all of `bytes`. After a failure (a pipe whose reader left, a full disk) nothing more is
-// written; the failure is kept for error().
+// Writes all of `bytes`. After a failure (a pipe whose reader left, a full disk, a device that takes
+// nothing) nothing more is written; the failure is kept for error().
 void FdConsole::writeAll(const char* bytes, std::size_t size) {
     while (size > 0 && error_ == 0) {
         ssize_t n = ::write(fd_, bytes, size);
-        if (n < 0) {
-            if (errno != EINTR) error_ = errno;
+        if (n <= 0) {
+            if (n == 0)
+                error_ = EIO;
+            else if (errno != EINTR)
+                error_ = errno;
             continue;
         }
         bytes += n;
