@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end speed and memory of the built mowa on big inputs, run as `mowa FILE` with no player.
+# End-to-end speed and memory of the built mowa on big inputs, run as `mowa --no-play FILE`.
 # Usage: bench/end_to_end.sh [BUILD_FOLDER]   (default: build; needs BUILD_FOLDER/mowa,
 #        BUILD_FOLDER/bench/mowa_menu_soak and BUILD_FOLDER/bench/mowa_io_floor, so configure with
 #        -DMOWA_BENCH=ON, the default)
@@ -63,7 +63,7 @@ measure() {
     for _ in 1 2 3 4 5; do
         local start end ns kb
         start=$(date +%s%N)
-        (cd "$tmp/work" && PATH="$tmp/nothing" /usr/bin/time -f %M -o "$tmp/time" "$tmp/bin/mowa" "$@" "$file" >/dev/null) ||
+        (cd "$tmp/work" && PATH="$tmp/nothing" /usr/bin/time -f %M -o "$tmp/time" "$tmp/bin/mowa" --no-play "$@" "$file" >/dev/null) ||
             { echo "end_to_end: mowa failed on $name" >&2; exit 1; }
         end=$(date +%s%N)
         ns=$((end - start))
@@ -94,13 +94,13 @@ awk '$1 == "one" { key = $2; per[key, $3] = $NF }
 paired() {
     local name=$1 file=$2 bytes out
     bytes=$(stat -c %s "$file")
-    (cd "$tmp/work" && PATH="$tmp/nothing" "$tmp/bin/mowa" "$file" >/dev/null)
+    (cd "$tmp/work" && PATH="$tmp/nothing" "$tmp/bin/mowa" --no-play "$file" >/dev/null)
     out=$(($(stat -c %s "$tmp/work/mowa.pho") + 1))
     rm -f "$tmp/work/mowa.pho" "$tmp/pairs"
     for _ in 1 2 3 4 5 6 7; do
         local start middle end
         start=$(date +%s%N)
-        (cd "$tmp/work" && PATH="$tmp/nothing" "$tmp/bin/mowa" "$file" >/dev/null)
+        (cd "$tmp/work" && PATH="$tmp/nothing" "$tmp/bin/mowa" --no-play "$file" >/dev/null)
         middle=$(date +%s%N)
         (cd "$tmp/work" && "$floor" "$file" "$out" >/dev/null)
         end=$(date +%s%N)
@@ -121,7 +121,7 @@ paired "one sentence 10 MB" "$tmp/sentence10.txt"
 if valgrind=$(command -v valgrind); then
     head -c 1000000 "$tmp/corpus.txt" > "$tmp/corpus1m.txt"
     (cd "$tmp/work" && PATH="$tmp/nothing" "$valgrind" --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" \
-        "$tmp/bin/mowa" "$tmp/corpus1m.txt" >/dev/null 2>"$tmp/callgrind.log")
+        "$tmp/bin/mowa" --no-play "$tmp/corpus1m.txt" >/dev/null 2>"$tmp/callgrind.log")
     rm -f "$tmp/work/mowa.pho"
     awk '/refs:/ { gsub(",", "", $NF); if ($NF > most) most = $NF }
          END { printf "instructions: %.1f per input byte on the first 1 MB of the corpus (callgrind)\n", most / 1e6 }' \

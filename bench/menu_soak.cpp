@@ -30,7 +30,7 @@ public:
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             if (::chdir(folder) != 0) ::_exit(126);
-            ::execl(program, program, static_cast<char*>(nullptr));
+            ::execl(program, program, "--no-play", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         if (pid_ < 0) fail("cannot start a pseudo-terminal");

@@ -257,7 +257,7 @@ std::optional<std::string> DiskPhoOutput::startPlayer() {
     if (!settings_.wavFile.empty())
         failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile);
     else if (settings_.play)
-        startPlayerProcess(settings_.phoFile, fd);
+        failure = startPlayerProcess(settings_.phoFile, fd);
     if (fd >= 0) ::close(fd);
     return failure;
 }

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "run/output_target.h"
+#include "run/signal_cleanup.h"
+
 extern char** environ;
 
 namespace mowa {
@@ -52,88 +55,90 @@ bool isPipeOrSocket(int fd) {
     return ::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-// One start of the player: its arguments, its environment with the descriptor's variable, and where its
-// standard streams and the phoneme file go.
+// The lowest descriptor number the player is not handed: every descriptor mowa hands on is first
+// duplicated to this number or above, so no move onto 0 to 4 overwrites another one still to be moved.
+constexpr int firstFreeFd = readyFdInPlayer + 1;
+
+// One start of the player: its arguments, its environment with the descriptors' variables, and where
+// its standard streams and the phoneme file go. Every set-up call is checked; the first failure stops
+// the start.
 class PlayerSpawn {
 public:
     PlayerSpawn(std::vector<std::string> arguments, int phoFd) : arguments_(std::move(arguments)) {
-        posix_spawn_file_actions_init(&files_);
-        posix_spawnattr_init(&attributes_);
+        filesReady_ = check(posix_spawn_file_actions_init(&files_));
+        attributesReady_ = check(posix_spawnattr_init(&attributes_));
         // mowa's own environment, but for the variables that describe descriptors handed to the player.
         for (char** e = environ; *e != nullptr; ++e)
             if (!sets(*e, phoFdVariable) && !sets(*e, readyFdVariable)) environment_.push_back(*e);
-        if (phoFd >= 0) nameDescriptor(phoFdVariable, phoFdInPlayer);
-
-        posix_spawn_file_actions_addopen(&files_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        // dup2 onto the same number would keep the descriptor's close-on-exec mark: move it away first.
-        if (phoFd == phoFdInPlayer) phoFd = movedFd_ = ::fcntl(phoFd, F_DUPFD_CLOEXEC, phoFdInPlayer + 1);
-        if (phoFd >= 0) posix_spawn_file_actions_adddup2(&files_, phoFd, phoFdInPlayer);
-
-        // Default signal handling and an empty mask, whatever mowa's own are, so the player can wait for
-        // its children and end on a broken pipe or a file size limit like any program.
-        sigset_t defaults, none;
-        sigemptyset(&defaults);
-        for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) sigaddset(&defaults, s);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        flags_ = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+        if (phoFd >= 0 && (pho_ = handOn(phoFd)) >= 0) nameDescriptor(phoFdVariable, phoFdInPlayer);
     }
     PlayerSpawn(const PlayerSpawn&) = delete;
     PlayerSpawn& operator=(const PlayerSpawn&) = delete;
     ~PlayerSpawn() {
-        posix_spawnattr_destroy(&attributes_);
-        posix_spawn_file_actions_destroy(&files_);
-        for (int fd : {movedFd_, readyRead_, readyWrite_})
+        if (attributesReady_) posix_spawnattr_destroy(&attributes_);
+        if (filesReady_) posix_spawn_file_actions_destroy(&files_);
+        for (int fd : {pho_, output_, readyRead_, readyWrite_})
             if (fd >= 0) ::close(fd);
     }
 
     // A session of its own: an interrupt at mowa's terminal does not cut the speech short.
     void ownSession() { flags_ |= POSIX_SPAWN_SETSID; }
     // A pipe the player closes once it has its place among the players of its file: waitUntilReady.
+    // Without one the player starts all the same, and mowa does not wait.
     void readyPipe() {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return;
-        readyRead_ = ends[0];
-        readyWrite_ = ends[1];
-        // Above the numbers the player's descriptors are moved to, so no move overwrites it first.
-        if (readyWrite_ <= readyFdInPlayer) {
-            const int moved = ::fcntl(readyWrite_, F_DUPFD_CLOEXEC, readyFdInPlayer + 1);
-            ::close(readyWrite_);
-            readyWrite_ = moved;
-            if (moved < 0) return;
+        const int writing = ::fcntl(ends[1], F_DUPFD_CLOEXEC, firstFreeFd);
+        ::close(ends[1]);
+        if (writing < 0) {
+            ::close(ends[0]);
+            return;
         }
-        posix_spawn_file_actions_adddup2(&files_, readyWrite_, readyFdInPlayer);
+        readyRead_ = ends[0];
+        readyWrite_ = writing;
         nameDescriptor(readyFdVariable, readyFdInPlayer);
     }
-    void silenceErrors() {
-        posix_spawn_file_actions_addopen(&files_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
+    // Its standard error goes to /dev/null instead of mowa's.
+    void silenceErrors() { silenced_ = true; }
+    // Its standard output is `fd` (a copy of it) instead of /dev/null.
+    void outputTo(int fd) { output_ = handOn(fd); }
 
-    // Starts the player; gives its process number, or -1 with errno set.
+    // Starts the player as mowa's child; gives its process number, or -1 with errno set.
     pid_t start() {
-        posix_spawnattr_setflags(&attributes_, static_cast<short>(flags_));
-        environment_.push_back(nullptr);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(playerName));
-        for (std::string& argument : arguments_) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
         pid_t pid = -1;
-        int error = 0;
-        const std::string besideMowa = executableFolder() + playerName;
-        if (besideMowa != playerName && ::access(besideMowa.c_str(), X_OK) == 0)
-            error = posix_spawn(&pid, besideMowa.c_str(), &files_, &attributes_, argv.data(),
-                                environment_.data());
-        else
-            error = posix_spawnp(&pid, playerName, &files_, &attributes_, argv.data(), environment_.data());
-        if (readyWrite_ >= 0) ::close(std::exchange(readyWrite_, -1));
+        const int error = prepare() ? spawn(pid) : error_;
+        closeReadyWrite();
         if (error != 0) {
             errno = error;
             return -1;
         }
         return pid;
+    }
+
+    // Starts the player from a child of mowa's that ends as soon as it has, so the player is nobody's
+    // child here: the system collects it when it ends, and mowa never has to, whatever becomes of mowa.
+    // Gives 0, or the errno of the start that failed.
+    int startDetached() {
+        if (!prepare()) return error_;
+        int result = 0;
+        {
+            const CleanupSignalsHeld held;  // the short-lived child only starts the player and goes
+            const pid_t starter = ::fork();
+            if (starter == 0) {
+                pid_t pid = -1;
+                ::_exit(spawn(pid));  // the exit status is the errno of the start, 0 when it started
+            }
+            closeReadyWrite();
+            int status = 0;
+            if (starter < 0) {
+                result = errno;
+            } else {
+                while (::waitpid(starter, &status, 0) < 0)
+                    if (errno != EINTR) return errno;
+                result = WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
+            }
+        }
+        return result;
     }
 
     // Waits until the player started has closed its end of the ready pipe, or has ended, or a second
@@ -146,6 +151,18 @@ public:
     }
 
 private:
+    // Keeps the first failure of a set-up call; true when `result` is none.
+    bool check(int result) {
+        if (result != 0 && error_ == 0) error_ = result;
+        return result == 0;
+    }
+    // A copy of `fd` at firstFreeFd or above, to be moved to its place in the player; -1 when none could
+    // be made (the start then fails).
+    int handOn(int fd) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, firstFreeFd);
+        check(copy >= 0 ? 0 : errno);
+        return copy;
+    }
     // Whether the environment entry NAME=VALUE sets `name`.
     static bool sets(std::string_view entry, std::string_view name) {
         return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
@@ -155,39 +172,103 @@ private:
         ownVariables_.push_back(std::string(variable) + "=" + std::to_string(fd));
         environment_.push_back(ownVariables_.back().data());
     }
+    void closeReadyWrite() {
+        if (readyWrite_ >= 0) ::close(std::exchange(readyWrite_, -1));
+    }
+
+    // Sets up what the player is given: its standard streams, the descriptors handed to it at 3 and 4
+    // and nothing else of mowa's; default signal handling and an empty mask, whatever mowa's own are, so
+    // it can wait for its children and end on a broken pipe or a file size limit like any program.
+    // False when a set-up call failed.
+    bool prepare() {
+        if (error_ != 0) return false;
+        check(posix_spawn_file_actions_addopen(&files_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+        if (output_ >= 0)
+            check(posix_spawn_file_actions_adddup2(&files_, output_, STDOUT_FILENO));
+        else
+            check(posix_spawn_file_actions_addopen(&files_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0));
+        if (silenced_)
+            check(posix_spawn_file_actions_addopen(&files_, STDERR_FILENO, "/dev/null", O_WRONLY, 0));
+        for (const auto& [source, place] :
+             {std::pair{pho_, phoFdInPlayer}, std::pair{readyWrite_, readyFdInPlayer}}) {
+            if (source >= 0)
+                check(posix_spawn_file_actions_adddup2(&files_, source, place));
+            else
+                check(posix_spawn_file_actions_addclose(&files_, place));
+        }
+        check(posix_spawn_file_actions_addclosefrom_np(&files_, firstFreeFd));
+
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) sigaddset(&defaults, s);
+        sigemptyset(&none);
+        check(posix_spawnattr_setsigdefault(&attributes_, &defaults));
+        check(posix_spawnattr_setsigmask(&attributes_, &none));
+        check(posix_spawnattr_setflags(
+            &attributes_, static_cast<short>(flags_ | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK)));
+
+        environment_.push_back(nullptr);
+        argv_.push_back(const_cast<char*>(playerName));
+        for (std::string& argument : arguments_) argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+        besideMowa_ = executableFolder() + playerName;
+        return error_ == 0;
+    }
+
+    // The start itself, once prepared: gives 0 or an errno. Touches nothing but the prepared data, so a
+    // child just forked may call it.
+    int spawn(pid_t& pid) {
+        if (besideMowa_ != playerName && ::access(besideMowa_.c_str(), X_OK) == 0)
+            return posix_spawn(&pid, besideMowa_.c_str(), &files_, &attributes_, argv_.data(),
+                               environment_.data());
+        return posix_spawnp(&pid, playerName, &files_, &attributes_, argv_.data(), environment_.data());
+    }
 
     std::vector<std::string> arguments_;
     std::vector<char*> environment_;
     std::list<std::string> ownVariables_;  // a list: the environment points into its strings
+    std::vector<char*> argv_;
+    std::string besideMowa_;
     posix_spawn_file_actions_t files_;
     posix_spawnattr_t attributes_;
+    bool filesReady_ = false;
+    bool attributesReady_ = false;
+    int error_ = 0;  // the first set-up call that failed, an errno value
     int flags_ = 0;
-    int movedFd_ = -1;
-    int readyRead_ = -1;
+    bool silenced_ = false;
+    // The descriptors handed on, each a copy at firstFreeFd or above, owned here; -1 for none.
+    int pho_ = -1;
+    int output_ = -1;
     int readyWrite_ = -1;
+    int readyRead_ = -1;  // mowa's end of the ready pipe
 };
 
 // Starts the player and waits for it; gives its exit status, or 128 and the signal that ended it, or -1
-// with errno set when it could not be started.
+// with errno set when it could not be started or waited for. A signal that ends mowa meanwhile ends the
+// player first.
 int runPlayer(PlayerSpawn& spawn) {
-    // Children are reaped by the system while SIGCHLD is ignored, and could not be waited for then.
-    struct sigaction byDefault {
-    }, previous{};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(SIGCHLD, &byDefault, &previous);
-    const pid_t pid = spawn.start();
-    int status = 0;
-    int result = -1;
-    if (pid >= 0) {
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_t pid = -1;
+    {
+        // Started and registered in one step: a signal that comes meanwhile waits until it is registered.
+        const CleanupSignalsHeld held;
+        pid = spawn.start();
+        if (pid < 0) return -1;
+        setChildToStop(pid);
     }
-    const int startError = errno;
-    ::sigaction(SIGCHLD, &previous, nullptr);
-    errno = startError;
-    return result;
+    // Waited for without collecting it, so its number stays its own while it is registered.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    int status = 0;
+    pid_t collected = -1;
+    {
+        const CleanupSignalsHeld held;
+        clearChildToStop();
+        while ((collected = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+    }
+    if (collected < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string cannotStart(int error) {
@@ -197,16 +278,7 @@ std::string cannotStart(int error) {
 
 }  // namespace
 
-void startPlayerProcess(const std::string& phoFile, int phoFd) {
-    // The system reaps every finished player, so none lingers as a zombie; mowa never waits for them.
-    static const bool reaping = [] {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        return ::sigaction(SIGCHLD, &ignore, nullptr) == 0;
-    }();
-    (void)reaping;
-
+std::optional<std::string> startPlayerProcess(const std::string& phoFile, int phoFd) {
     PlayerSpawn spawn({"database=pl1", "vol=1.5", asOperand(phoFile)}, phoFd);
     spawn.ownSession();
     // A reader of mowa's error output through a pipe would otherwise wait for the end of the speech.
@@ -214,11 +286,17 @@ void startPlayerProcess(const std::string& phoFile, int phoFd) {
     // Waiting until the player has its place keeps the players of runs made one after the other in
     // their order, however close together the runs come.
     spawn.readyPipe();
-    if (spawn.start() >= 0) spawn.waitUntilReady();
+    if (const int error = spawn.startDetached(); error != 0) return cannotStart(error);
+    spawn.waitUntilReady();
+    return std::nullopt;
 }
 
 std::optional<std::string> writeSoundFile(const std::string& phoFile, int phoFd, const std::string& wavFile) {
-    PlayerSpawn spawn({"--wav", asOperand(wavFile), "database=pl1", "vol=1.5", asOperand(phoFile)}, phoFd);
+    // A name for one of mowa's descriptors means that descriptor, which the player is not given as such.
+    const OutputTarget wav = outputTargetOf(wavFile);
+    const std::string wavOperand = wav.ownFd >= 0 ? "/dev/stdout" : asOperand(wavFile);
+    PlayerSpawn spawn({"--wav", wavOperand, "database=pl1", "vol=1.5", asOperand(phoFile)}, phoFd);
+    if (wav.ownFd >= 0) spawn.outputTo(wav.ownFd);
     const int status = runPlayer(spawn);
     if (status < 0) return cannotStart(errno);
     if (status == 0) return std::nullopt;

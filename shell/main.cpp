@@ -34,9 +34,9 @@ void openMissingStandardStreams() {
     }
 }
 
-void ignore(int signal) {
+void setDisposition(int signal, void (*handler)(int)) {
     struct sigaction action {};
-    action.sa_handler = SIG_IGN;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
 }
@@ -101,8 +101,11 @@ int main(int argc, char** argv) {
     openMissingStandardStreams();
     // Write failures come back as errors to handle, not as signals that end mowa with no word: a closed
     // pipe (EPIPE) and a file size limit (EFBIG).
-    ignore(SIGPIPE);
-    ignore(SIGXFSZ);
+    setDisposition(SIGPIPE, SIG_IGN);
+    setDisposition(SIGXFSZ, SIG_IGN);
+    // mowa waits for the player that makes a sound file and needs its exit status, which a SIGCHLD
+    // ignored by whoever started mowa would throw away. The speaking players are not its children.
+    setDisposition(SIGCHLD, SIG_DFL);
     mowa::installSignalCleanup();
     // Catching here unwinds the stack, so the terminal gets its settings back on this way out too.
     try {

@@ -211,21 +211,33 @@ TEST_F(Mowa, PlayerBesideMowaComesBeforeThePlayerOnPath) {
     EXPECT_EQ(readFile(root / "players"), "beside database=pl1 vol=1.5 mowa.pho\n");
 }
 
-TEST_F(Mowa, MissingPlayerIsNotReported) {
+TEST_F(Mowa, MissingPlayerIsSaidAndTheRunFails) {
+    std::filesystem::remove(root / "standins/phoplayer");
     writeFile(work("ala.txt"), "Ala ma kota.");
-    Finished f = mowaWith({"ala.txt"});
-    EXPECT_EQ(f.status, 0);
-    EXPECT_EQ(f.err, "");
+    const std::string said = "mowa: the player phoplayer is not installed (not beside mowa, not on PATH)\n";
+    const Finished f = mowaWith({"ala.txt"});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.out, alaMaKota);
+    EXPECT_EQ(f.err, said);
+    EXPECT_EQ(readFile(work("mowa.pho")), alaMaKota);
+    // At the menu the session goes on, and ends with status 1.
+    std::filesystem::remove(work("mowa.pho"));
+    const Finished menuSession = mowaWith({}, "a\nAla ma kota.\n");
+    EXPECT_EQ(menuSession.status, 1);
+    EXPECT_EQ(menuSession.out, menu + prompts + alaMaKota + menu);
+    EXPECT_EQ(menuSession.err, said);
+    EXPECT_EQ(readFile(work("mowa.pho")), alaMaKota);
 }
 
 // A console session on a pseudo-terminal: what a user at a Linux terminal meets.
 class TerminalSession {
 public:
     TerminalSession(const std::string& program, const std::string& cwd,
-                    const std::map<std::string, std::string>& env) {
+                    const std::map<std::string, std::string>& env, bool childSignalIgnored = false) {
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+            if (childSignalIgnored) ::signal(SIGCHLD, SIG_IGN);
             for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             ::execl(program.c_str(), program.c_str(), nullptr);
             ::_exit(127);
@@ -334,6 +346,43 @@ TEST_F(Mowa, TerminalSessionWithTwoConversionsEndedByCtrlZAndCtrlD) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(childrenOf(session.pid()), 0);
 
+    session.type("b\n");
+    EXPECT_EQ(session.end(), 0);
+}
+
+// Whether the process ignores SIGCHLD, from what the system says of it.
+bool ignoresChildSignal(pid_t pid) {
+    const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("SigIgn:\t");
+    if (at == std::string::npos) return false;
+    return (std::stoull(status.substr(at + 8, 16), nullptr, 16) >> (SIGCHLD - 1)) & 1;
+}
+
+TEST_F(Mowa, ChildSignalIsLeftAtItsDefaultWhateverMowaWasStartedWith) {
+    // Started with SIGCHLD ignored, mowa still learns how the player that makes its sound file ended.
+    writeFile(root / "standins/phoplayer", "#!/bin/sh\necho 'phoplayer: no voice' >&2\nexit 1\n", true);
+    writeFile(work("ala.txt"), "Ala ma kota.");
+    const Finished failed = run({{"/usr/bin/perl", "-e", "$SIG{CHLD} = 'IGNORE'; exec @ARGV or exit 126",
+                                  mowa(), "-q", "-w", "o.wav", "ala.txt"},
+                                 "",
+                                 work(),
+                                 environment()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "phoplayer: no voice\n");
+
+    // A menu session started so: SIGCHLD is back at its default from the start, and stays there after a
+    // player has been started; no finished player lingers as a zombie.
+    recordingPlayer(root / "standins", "path");
+    TerminalSession session(mowa(), work(), environment(), true);
+    ASSERT_TRUE(session.waitFor("Choice A"));
+    EXPECT_FALSE(ignoresChildSignal(session.pid()));
+    session.type("a\nAla ma kota.\n\x04");
+    ASSERT_TRUE(session.waitFor("Choice A", 2)) << session.screen();
+    ASSERT_TRUE(waitForLines(root / "players", 1));
+    EXPECT_FALSE(ignoresChildSignal(session.pid()));
+    for (int i = 0; i < 1000 && childrenOf(session.pid()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(childrenOf(session.pid()), 0);
     session.type("b\n");
     EXPECT_EQ(session.end(), 0);
 }

@@ -1,6 +1,7 @@
 // Faults found by trying to break the built mowa: descriptors that come closed, memory that runs out,
 // listing readers that leave, file size limits, players that race for the phoneme file, pipelines that
-// would wait for the speech, and signals that come while a named temporary file exists.
+// would wait for the speech, and signals that come while a named temporary file exists or while the
+// sound file is made.
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,69 @@ TEST_F(Faults, SignalDuringARunRemovesTheNamedTemporaryFile) {
         EXPECT_EQ(names(), (std::vector<std::string>{"big.txt", "mowa.pho"})) << signal;
         EXPECT_EQ(readFile(work("mowa.pho")), "earlier") << signal;
     }
+}
+
+TEST_F(Faults, SignalThatEndsAWavRunEndsItsPlayerAndNoSoundFileAppears) {
+    // A player that makes the sound file under a name of its own, waits to be released, and puts it in
+    // place; a stop signal makes it remove that file and end.
+    writeFile(
+        root / "standins/phoplayer",
+        "#!/bin/sh\ntmp=\"$(dirname \"$2\")/.part.$$\"\n"
+        "trap 'rm -f \"$tmp\"; exit 143' TERM INT HUP\n"
+        ": > \"$tmp\"\necho $$ > \"$RECORD_DIR/pid.tmp\"; mv \"$RECORD_DIR/pid.tmp\" \"$RECORD_DIR/pid\"\n"
+        "while [ ! -e \"$RECORD_DIR/release\" ] && [ -d \"$RECORD_DIR\" ]; do sleep 0.02; done\n"
+        "cat <&3 > \"$tmp\" && mv \"$tmp\" \"$2\"\n",
+        true);
+    writeFile(work("a.txt"), "Ala ma kota.");
+    for (const std::string signal : {"TERM", "INT", "HUP"}) {
+        std::filesystem::remove(root / "pid");
+        std::filesystem::remove(root / "release");
+        // Job control, so the run in the background is not started with interrupts ignored.
+        const Finished f = shell(
+            "set -m\n\"$M\" -q -w o.wav a.txt &\npid=$!\n"
+            "for _ in $(seq 2000); do [ -e \"$RECORD_DIR/pid\" ] && break; sleep 0.01; done\n"
+            "kill -" +
+            signal +
+            " $pid; wait $pid; echo $?\n"
+            "state=$(cut -d' ' -f3 /proc/$(cat \"$RECORD_DIR/pid\")/stat 2>/dev/null)\n"
+            "[ -n \"$state\" ] && [ \"$state\" != Z ] && echo 'the player goes on'\n"
+            "touch \"$RECORD_DIR/release\"\n");
+        const int expected = 128 + (signal == "TERM" ? 15 : signal == "INT" ? 2 : 1);
+        EXPECT_EQ(f.out, std::to_string(expected) + "\n") << signal;
+        EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "mowa.pho"})) << signal;
+    }
+}
+
+TEST_F(Faults, PlayerGetsOnlyTheDescriptorsHandedToIt) {
+    // The player notes which of the descriptors 3, 4 and 7 it has; the speaking one then closes 4 (it has
+    // its place) and waits to be released, as a player speaking a long text would.
+    writeFile(root / "standins/phoplayer",
+              "#!/bin/sh\nfor n in 3 4 7; do [ -e /proc/$$/fd/$n ] && printf '%s ' $n; done > "
+              "\"$RECORD_DIR/fds.tmp\"\nmv \"$RECORD_DIR/fds.tmp\" \"$RECORD_DIR/fds\"\n"
+              "case $1 in --wav) cat <&3 > \"$2\"; exit ;; esac\nexec 4>&-\n"
+              "while [ ! -e \"$RECORD_DIR/release\" ] && [ -d \"$RECORD_DIR\" ]; do sleep 0.02; done\ntouch "
+              "\"$RECORD_DIR/done\"\n",
+              true);
+    writeFile(work("a.txt"), "Ala ma kota.");
+    struct Case {
+        std::string script, fds;
+    };
+    const std::vector<Case> cases = {
+        // The pipeline ends when mowa does, while the player still speaks.
+        {"\"$M\" a.txt 7>&1 | cat > /dev/null", "3 4 "},
+        {"\"$M\" -q -w o.wav a.txt 4>&1 7>&1 | cat > /dev/null", "3 "},
+    };
+    for (const Case& c : cases) {
+        for (const char* file : {"fds", "release", "done"}) std::filesystem::remove(root / file);
+        const Finished f = shell(c.script, 20);
+        EXPECT_EQ(f.status, 0) << c.script;
+        ASSERT_TRUE(waitForFile(root / "fds")) << c.script;
+        EXPECT_EQ(readFile(root / "fds"), c.fds) << c.script;
+        EXPECT_FALSE(exists(root / "done")) << c.script << ": the pipeline waited for the speech";
+        writeFile(root / "release", "");
+    }
+    EXPECT_TRUE(waitForFile(root / "done"));
+    EXPECT_EQ(readFile(work("o.wav")), alaMaKota);
 }
 
 }  // namespace
