@@ -311,13 +311,17 @@ RunResult processText(std::string_view text, Transcript& transcript, Console& co
         console.writeLine(noMarkMessage);
         return {RunOutcome::noMark, {}};
     }
+    // The listing is out before the phoneme file or the sound is written, which may go to the same place
+    // (-o /dev/stdout).
     if (draft) {
         if (listing == Listing::shown) draft->print(console);
+        console.flush();
         if (auto failure = draft->finish()) return {RunOutcome::phoFileFailed, std::move(*failure)};
         return startPlayerOn(output);
     }
     const std::int64_t phoLength = transcript.phoText.length();
     if (listing == Listing::shown) printPhoText(transcript.phoText, phoLength, console);
+    console.flush();
     return writePhoFileAndPlay(transcript.phoText, phoLength, output);
 }
 

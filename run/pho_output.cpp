@@ -1,6 +1,8 @@
 #include "run/pho_output.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "run/output_target.h"
 #include "run/player_start.h"
 #include "run/signal_cleanup.h"
 #include "text/console.h"
@@ -29,33 +32,65 @@ std::size_t nameStart(const std::string& file) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The folder a file is in ("." for a bare name).
-std::string folderOf(const std::string& file) {
-    const std::size_t start = nameStart(file);
-    if (start == 0) return ".";
-    return start == 1 ? "/" : file.substr(0, start - 1);
-}
-
 // A temporary file beside `file` that only this process uses: hidden, and ending in ".tmp".
 std::string temporaryNameFor(const std::string& file) {
     const std::size_t start = nameStart(file);
     return file.substr(0, start) + "." + file.substr(start) + "." + std::to_string(::getpid()) + ".tmp";
 }
 
-// Renames the temporary file over the phoneme file, first opening it for reading into `finishedFd`
-// (closing what that held), for the player. Gives 0 or an errno; the temporary file is gone either way.
-int putInPlace(const std::string& temporary, const std::string& phoFile, int& finishedFd) {
+std::string blockDeviceRefused(const std::string& file) {
+    return file + ": it is a block device";
+}
+
+// A descriptor for reading the file open at `fd`, made while `fd` is still open: through /proc, or else
+// by `name` (none for a file without one), checked to be the same file, so that nothing put at that
+// name in a shared folder can take its place. -1 with errno set.
+int readingCopyOf(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int copy = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (copy >= 0 || name.empty()) return copy;
+    copy = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (copy < 0) return -1;
+    struct stat opened {
+    }, written{};
+    if (::fstat(copy, &opened) == 0 && ::fstat(fd, &written) == 0 && opened.st_dev == written.st_dev &&
+        opened.st_ino == written.st_ino)
+        return copy;
+    ::close(copy);
+    errno = ESTALE;
+    return -1;
+}
+
+// Renames the temporary file over the phoneme file; `reading`, the finished file open for reading, goes
+// into `finishedFd` for the player (closing what that held) once the file is in place, and is closed
+// otherwise. Gives 0 or an errno; the temporary file is gone either way.
+int putInPlace(const std::string& temporary, const std::string& phoFile, int reading, int& finishedFd) {
     if (finishedFd >= 0) ::close(std::exchange(finishedFd, -1));
-    const int reading = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    int error = reading < 0 ? errno : 0;
-    if (error == 0 && ::rename(temporary.c_str(), phoFile.c_str()) != 0) error = errno;
+    int error = 0;
+    if (::rename(temporary.c_str(), phoFile.c_str()) != 0) error = errno;
     if (error != 0) {
-        if (reading >= 0) ::close(reading);
+        ::close(reading);
         ::unlink(temporary.c_str());
     } else {
         finishedFd = reading;
     }
     clearFileToRemove();
+    return error;
+}
+
+// Writes `length` bytes of the file open at `source`, from its start, into the phoneme file written
+// into. Gives 0 or an errno.
+int writeInto(const OutputTarget& target, const std::string& phoFile, int source, std::int64_t length) {
+    const int out = openWrittenInto(target, phoFile);
+    if (out < 0) return errno;
+    int error = 0;
+    {
+        FdConsole console(out);
+        error = console.writeFromFile(source, 0, length);
+        console.flush();
+        if (console.error() != 0) error = console.error();
+    }
+    if (::close(out) != 0 && error == 0 && errno != EINTR) error = errno;
     return error;
 }
 
@@ -66,12 +101,15 @@ class FileDraft final : public PhoDraft {
 public:
     // `fd` is open for reading and writing: a file without a name when `temporary` is empty, else the
     // file of that name. Once whole, the file becomes `phoFile`, and `finishedFd` gets it open for
-    // reading.
-    FileDraft(int fd, std::string temporary, const std::string& phoFile, int& finishedFd)
+    // reading. With `into`, `fd` is a file in memory instead, whose bytes are written into `phoFile`
+    // once whole; it is then kept, sealed, in `finishedFd`.
+    FileDraft(int fd, std::string temporary, const std::string& phoFile, int& finishedFd,
+              std::optional<OutputTarget> into = std::nullopt)
         : fd_(fd),
           temporary_(std::move(temporary)),
           phoFile_(phoFile),
           finishedFd_(finishedFd),
+          into_(into),
           buffer_(std::make_unique_for_overwrite<char[]>(bufferBytes)) {
         if (!temporary_.empty()) setFileToRemove(temporary_.c_str());
     }
@@ -122,16 +160,38 @@ public:
     std::optional<std::string> finish() override {
         flushBuffer();
         if (error_ == 0 && ::ftruncate(fd_, static_cast<off_t>(stringLength())) != 0) error_ = errno;
-        if (error_ == 0 && temporary_.empty()) giveName();
-        if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
-        if (error_ == 0) error_ = putInPlace(temporary_, phoFile_, finishedFd_);
-        temporary_.clear();  // it is the phoneme file now, or gone
+        if (into_) {
+            finishInto();
+        } else {
+            if (error_ == 0 && temporary_.empty()) giveName();
+            // Opened for reading before the file is closed: its temporary name may be taken meanwhile.
+            const int reading = error_ == 0 ? readingCopyOf(fd_, temporary_) : -1;
+            if (error_ == 0 && reading < 0) error_ = errno;
+            if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+            if (error_ == 0) {
+                error_ = putInPlace(temporary_, phoFile_, reading, finishedFd_);
+                temporary_.clear();  // it is the phoneme file now, or gone
+            } else if (reading >= 0) {
+                ::close(reading);
+            }
+        }
         if (error_ != 0) return describe(phoFile_, error_);
         return std::nullopt;
     }
 
 private:
     static constexpr std::size_t bufferBytes = 256 * 1024;
+
+    // The text in memory goes into the phoneme file, and is kept for the player, unchangeable.
+    void finishInto() {
+        if (finishedFd_ >= 0) ::close(std::exchange(finishedFd_, -1));
+        if (error_ == 0) error_ = writeInto(*into_, phoFile_, fd_, stringLength());
+        const int seals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+        if (error_ == 0 && ::fcntl(fd_, F_ADD_SEALS, seals) == 0)
+            finishedFd_ = std::exchange(fd_, -1);
+        else
+            ::close(std::exchange(fd_, -1));
+    }
 
     // Bytes of the string form: all but the newest byte.
     std::int64_t stringLength() const {
@@ -195,6 +255,7 @@ private:
     std::string temporary_;  // the file's name until it becomes the phoneme file; empty while it has none
     const std::string& phoFile_;
     int& finishedFd_;
+    std::optional<OutputTarget> into_;  // the phoneme file written into, for a draft kept in memory
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::int64_t put_ = 0;     // bytes of the string form put so far, the newest byte's among them
@@ -212,6 +273,18 @@ DiskPhoOutput::~DiskPhoOutput() {
 
 std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
     const std::string& phoFile = settings_.phoFile;
+    target_ = outputTargetOf(phoFile);
+    switch (target_.kind) {
+        case TargetKind::blockDevice:
+            return nullptr;  // writePhoFile refuses it
+        case TargetKind::writtenInto: {
+            const int fd = ::memfd_create("mowa.pho", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            if (fd < 0) return nullptr;
+            return std::make_unique<FileDraft>(fd, std::string{}, phoFile, finishedFd_, target_);
+        }
+        case TargetKind::replaced:
+            break;
+    }
     // A file without a name is linked into the folder through /proc once it is whole.
     if (::access("/proc/self/fd", X_OK) == 0) {
         const int fd = ::open(folderOf(phoFile).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -225,6 +298,25 @@ std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
 
 std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std::int64_t length) {
     const std::string& phoFile = settings_.phoFile;
+    if (finishedFd_ >= 0) ::close(std::exchange(finishedFd_, -1));
+    target_ = outputTargetOf(phoFile);
+    if (target_.kind == TargetKind::blockDevice) return blockDeviceRefused(phoFile);
+    if (target_.kind == TargetKind::writtenInto) {
+        // No copy is kept: the sound file cannot be made from this text.
+        const int fd = openWrittenInto(target_, phoFile);
+        if (fd < 0) return describe(phoFile, errno);
+        int error = 0;
+        {
+            FdConsole file(fd);
+            text.writeString(length, [&file](std::string_view piece) { file.write(piece); });
+            file.flush();
+            error = file.error();
+        }
+        if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+        if (error != 0) return describe(phoFile, error);
+        return std::nullopt;
+    }
+
     const std::string temporary = temporaryNameFor(phoFile);
     setFileToRemove(temporary.c_str());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -240,12 +332,16 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
         file->flush();
         error = file->error();
     }
+    // Opened for reading before the file is closed: its temporary name may be taken meanwhile.
+    const int reading = error == 0 ? readingCopyOf(fd, temporary) : -1;
+    if (error == 0 && reading < 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
+        if (reading >= 0) ::close(reading);
         ::unlink(temporary.c_str());
         clearFileToRemove();
     } else {
-        error = putInPlace(temporary, phoFile, finishedFd_);
+        error = putInPlace(temporary, phoFile, reading, finishedFd_);
     }
     if (error != 0) return describe(phoFile, error);
     return std::nullopt;
@@ -253,11 +349,22 @@ std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std
 
 std::optional<std::string> DiskPhoOutput::startPlayer() {
     const int fd = std::exchange(finishedFd_, -1);
+    const bool readBack = target_.kind == TargetKind::replaced;
     std::optional<std::string> failure;
-    if (!settings_.wavFile.empty())
-        failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile);
-    else if (settings_.play)
-        failure = startPlayerProcess(settings_.phoFile, fd);
+    if (!settings_.wavFile.empty()) {
+        if (readBack || fd >= 0)
+            failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile);
+        else
+            failure = "no copy of the text written into " + settings_.phoFile + " was kept; no " +
+                      settings_.wavFile;
+    } else if (settings_.play) {
+        if (readBack)
+            failure = startPlayerProcess(settings_.phoFile, fd);
+        else if (settings_.notices != nullptr)
+            settings_.notices->writeLine(
+                "mowa: nothing is spoken: " + settings_.phoFile +
+                " is a device, a FIFO or a descriptor, not a file the player can read");
+    }
     if (fd >= 0) ::close(fd);
     return failure;
 }

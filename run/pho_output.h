@@ -4,6 +4,7 @@
 #include <string>
 
 #include "run/conversion_run.h"
+#include "run/output_target.h"
 
 namespace mowa {
 
@@ -12,12 +13,18 @@ struct PhoFileSettings {
     std::string phoFile = "mowa.pho";  // the phoneme file, replaced whole by every run with a sentence
     bool play = true;                  // start a player that speaks it, without waiting for it
     std::string wavFile;               // when set: write the speech there instead, and wait for it
+    Console* notices = nullptr;        // where a run says that it starts no player, if anywhere
 };
 
 // Writes the phoneme file through a temporary file beside it that is renamed over it once complete, so
 // a player never meets a half-written file, then starts the player (or writes the sound file). The
 // player is handed the finished file open for reading, so it speaks exactly this run's text whatever
 // later runs rename over the phoneme file.
+//
+// A phoneme file that is a character device, a FIFO or a socket, or a name for one of mowa's own
+// descriptors (/dev/stdout, /dev/fd/N), is written into once the text is whole, and never replaced. No
+// player is started on it, as the player could not read it back by its name; the sound file is still
+// made, from a copy of the text kept in memory. A block device is refused.
 class DiskPhoOutput final : public PhoOutput {
 public:
     DiskPhoOutput() = default;
@@ -35,7 +42,8 @@ public:
 
 private:
     PhoFileSettings settings_;
-    int finishedFd_ = -1;  // the finished phoneme file, open for reading, until the player takes it
+    OutputTarget target_;  // what the phoneme file's name stood for when this run began writing it
+    int finishedFd_ = -1;  // the finished phoneme text, open for reading, until the player takes it
 };
 
 }  // namespace mowa

@@ -84,6 +84,7 @@ int run(int argc, char** argv) {
     settings.phoFile = options.phoFile;
     settings.play = options.play;
     settings.wavFile = options.wavFile.value_or(std::string{});
+    settings.notices = &errors;
     mowa::DiskPhoOutput output(std::move(settings));
     int status = 0;
     if (options.file) {

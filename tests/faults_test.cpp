@@ -1,9 +1,10 @@
 // Faults found by trying to break the built mowa: descriptors that come closed, memory that runs out,
 // listing readers that leave, file size limits, players that race for the phoneme file, pipelines that
-// would wait for the speech, and signals that come while a named temporary file exists or while the
-// sound file is made.
+// would wait for the speech, signals that come while a named temporary file exists or while the sound
+// file is made, device nodes and FIFOs named as outputs, and folder names that go through a link.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,6 +39,11 @@ protected:
                  environment()});
         EXPECT_EQ(f.status, 0);
         return readFile(root / "reference.pho");
+    }
+    // Whether a test can build a /dev of its own: it needs root and mount namespaces.
+    bool ownDevPossible() {
+        return ::geteuid() == 0 &&
+               shell("unshare -m --propagation private mount -t tmpfs probe /mnt").status == 0;
     }
     std::vector<std::string> names() const {
         std::vector<std::string> found;
@@ -192,6 +198,61 @@ TEST_F(Faults, SignalDuringARunRemovesTheNamedTemporaryFile) {
     }
 }
 
+TEST_F(Faults, DevicesFifosAndDescriptorsNamedAsOutputsAreWrittenIntoNeverReplaced) {
+    if (!ownDevPossible()) GTEST_SKIP() << "needs root and mount namespaces";
+    writeFile(work("a.txt"), "Ala ma kota.");
+    // The sound file is the phoneme text here; the speaking player only notes that it was started.
+    writeFile(root / "standins/phoplayer",
+              "#!/bin/sh\ncase $1 in --wav) cat <&3 > \"$2\" ;; *) echo \"$*\" >> \"$RECORD_DIR/players\" ;; "
+              "esac\n",
+              true);
+    // Each case runs with a /dev of its own (a fresh tmpfs in a mount namespace), never the machine's.
+    const std::string ownDev =
+        "set -e; mount -t tmpfs mowa-dev /dev; mknod -m 666 /dev/null c 1 3; mknod -m 660 /dev/disk b 7 200; "
+        "ln -s /proc/self/fd /dev/fd; ln -s /proc/self/fd/1 /dev/stdout; mkfifo p.pho; set +e\n";
+    struct Case {
+        std::string script, out, err;
+    };
+    const std::string kinds = "stat -c %F /dev/null /dev/disk /dev/stdout p.pho";
+    const std::string untouched = "character special file\nblock special file\nsymbolic link\nfifo\n";
+    const std::vector<Case> cases = {
+        {"\"$M\" -q --no-play -o /dev/null a.txt; echo $?", "0\n", ""},
+        {"\"$M\" -q --no-play -o /dev/stdout a.txt; echo \" $?\"", alaMaKota + " 0\n", ""},
+        // Standard output a file: the text goes into it, not into a file put in the place of the link.
+        {"\"$M\" -q --no-play -o /dev/stdout a.txt > out.pho; echo $?; cat out.pho; echo",
+         "0\n" + alaMaKota + "\n", ""},
+        // The listing first, then the phoneme text, both on standard output.
+        {"\"$M\" --no-play -o /dev/fd/1 a.txt; echo \" $?\"", alaMaKota + alaMaKota + " 0\n", ""},
+        // A FIFO takes the text as `cat > p.pho` gives it; a reader still waiting after mowa ends is sent
+        // away, so a FIFO replaced by a file cannot hold the test up.
+        {"cat p.pho > got & c=$!; \"$M\" -q --no-play -o p.pho a.txt; echo $?; [ -p p.pho ] && wait $c || "
+         "kill $c; cat got; echo",
+         "0\n" + alaMaKota + "\n", ""},
+        // No player is started on a phoneme file that cannot be read back by its name; one line says so.
+        {"\"$M\" -q -o /dev/null a.txt; echo $?; cat \"$RECORD_DIR/players\" 2>/dev/null", "0\n",
+         "mowa: nothing is spoken: /dev/null is a device, a FIFO or a descriptor, not a file the player can "
+         "read\n"},
+        // The sound file as standard output, and as a descriptor the player is not otherwise given.
+        {"\"$M\" -q -w /dev/stdout a.txt; echo \" $?\"", alaMaKota + " 0\n", ""},
+        {"\"$M\" -q -w /dev/fd/5 a.txt 5> x.wav; echo $?; cat x.wav; echo", "0\n" + alaMaKota + "\n", ""},
+        // A block device is neither written nor replaced.
+        {"\"$M\" -q --no-play -o /dev/disk a.txt; echo $?", "1\n",
+         "mowa: cannot write /dev/disk: it is a block device\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(work("got"));
+        std::filesystem::remove(work("out.pho"));
+        std::filesystem::remove(work("x.wav"));
+        std::filesystem::remove(work("p.pho"));
+        std::filesystem::remove(root / "players");
+        const Finished f =
+            shell("unshare -m --propagation private sh -c '" + ownDev + c.script + "; " + kinds + "'", 30);
+        EXPECT_EQ(f.status, 0) << c.script;
+        EXPECT_EQ(f.out, c.out + untouched) << c.script;
+        EXPECT_EQ(f.err, c.err) << c.script;
+    }
+}
+
 TEST_F(Faults, SignalThatEndsAWavRunEndsItsPlayerAndNoSoundFileAppears) {
     // A player that makes the sound file under a name of its own, waits to be released, and puts it in
     // place; a stop signal makes it remove that file and end.
@@ -253,6 +314,39 @@ TEST_F(Faults, PlayerGetsOnlyTheDescriptorsHandedToIt) {
     }
     EXPECT_TRUE(waitForFile(root / "done"));
     EXPECT_EQ(readFile(work("o.wav")), alaMaKota);
+}
+
+TEST_F(Faults, PhonemeFileGoesWhereTheFileSystemResolvesItsFolder) {
+    writeFile(root / "standins/phoplayer", "#!/bin/sh\necho \"$*\" >> \"$RECORD_DIR/players\"\n", true);
+    writeFile(work("a.txt"), "Ala ma kota.");
+    std::filesystem::create_directories(work("real/sub"));
+    std::filesystem::create_directory_symlink("real/sub", work("link"));
+    // link/.. is real, not the working folder as the name read as text would have it. Without /proc the
+    // temporary file has a name, and it is made there too (not under the sanitizers, which need /proc
+    // up to the end of the program).
+    std::vector<std::string> runs = {"\"$M\" -q -o link/../x.pho a.txt"};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    if (shell("unshare -m --propagation private true").status == 0)
+        runs.push_back(
+            "unshare -m --propagation private sh -c 'mount -t tmpfs hidden /proc && "
+            "exec \"$M\" -q -o link/../x.pho a.txt'");
+#endif
+    for (const std::string& script : runs) {
+        std::filesystem::remove(work("real/x.pho"));
+        std::filesystem::remove(root / "players");
+        const Finished f = shell(script);
+        EXPECT_EQ(f.status, 0) << script;
+        EXPECT_EQ(f.err, "") << script;
+        EXPECT_EQ(readFile(work("real/x.pho")), alaMaKota) << script;
+        EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "link", "real"})) << script;
+        std::vector<std::string> inReal;
+        for (const auto& entry : std::filesystem::directory_iterator(work("real")))
+            inReal.push_back(entry.path().filename());
+        std::sort(inReal.begin(), inReal.end());
+        EXPECT_EQ(inReal, (std::vector<std::string>{"sub", "x.pho"})) << script;
+        ASSERT_TRUE(waitForLines(root / "players", 1)) << script;
+        EXPECT_EQ(readFile(root / "players"), "database=pl1 vol=1.5 link/../x.pho\n") << script;
+    }
 }
 
 }  // namespace
