@@ -16,9 +16,13 @@ namespace {
 // How many links a name is followed through at the most, as the system itself allows.
 constexpr int mostLinks = 40;
 
-// N, when `name` is one of the names the system gives this process's descriptor N: /dev/fd/N,
+// N, when `name` is one of the names the system gives this process's descriptor N: /dev/stdin,
+// /dev/stdout, /dev/stderr (taken as they are meant also where /dev lacks them), /dev/fd/N,
 // /proc/self/fd/N, /proc/thread-self/fd/N or /proc/PID/fd/N with this process's number. Otherwise -1.
 int descriptorInName(std::string_view name) {
+    if (name == "/dev/stdin") return STDIN_FILENO;
+    if (name == "/dev/stdout") return STDOUT_FILENO;
+    if (name == "/dev/stderr") return STDERR_FILENO;
     const std::string ownProcess = "/proc/" + std::to_string(::getpid()) + "/fd/";
     for (const std::string_view folder :
          {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),

@@ -221,6 +221,10 @@ TEST_F(Faults, DevicesFifosAndDescriptorsNamedAsOutputsAreWrittenIntoNeverReplac
         // Standard output a file: the text goes into it, not into a file put in the place of the link.
         {"\"$M\" -q --no-play -o /dev/stdout a.txt > out.pho; echo $?; cat out.pho; echo",
          "0\n" + alaMaKota + "\n", ""},
+        // Standard output is meant also where /dev has no name for it: none is made there.
+        {"rm /dev/stdout; \"$M\" -q --no-play -o /dev/stdout a.txt; echo \" $?\"; ln -s /proc/self/fd/1 "
+         "/dev/stdout",
+         alaMaKota + " 0\n", ""},
         // The listing first, then the phoneme text, both on standard output.
         {"\"$M\" --no-play -o /dev/fd/1 a.txt; echo \" $?\"", alaMaKota + alaMaKota + " 0\n", ""},
         // A FIFO takes the text as `cat > p.pho` gives it; a reader still waiting after mowa ends is sent
