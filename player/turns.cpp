@@ -75,7 +75,9 @@ void collect(int fd, off_t start, off_t end, std::vector<QueuedPlayer>& players)
     if (end != 0 && start >= end) return;
     if (!heldLock(fd, start, end == 0 ? 0 : end - start, found)) return;
     const off_t foundEnd = found.l_len == 0 ? 0 : found.l_start + found.l_len;
-    collect(fd, start, found.l_start, players);
+    // A lock that begins at or before `start` (another program's lock on the whole file begins at 0,
+    // which as an end would mean no end) leaves nothing below it to look at.
+    if (found.l_start > start) collect(fd, start, found.l_start, players);
     // A place is one byte with a write lock; a waiting player's read lock below its place is not one.
     if (found.l_type == F_WRLCK && found.l_len == 1 && found.l_pid > 0) {
         players.push_back({found.l_start, found.l_pid});

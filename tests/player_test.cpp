@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1483,6 +1484,39 @@ TEST_F(PlayerRun, SpeechLongerThanAWavFileHoldsIsRefusedBeforeSynthesis) {
                            "22050 Hz; no sound file written\n");
     EXPECT_FALSE(fs::exists(dir() / "mbrola.args")) << "mbrola was started";
     EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"}));
+}
+
+// A lock on the whole file, from the start, taken by some other program: no player's place, and the
+// search for places must still end.
+TEST(QueuedPlayers, AWholeFileLockOfAnotherProgramIsNoPlace) {
+    TempDir dir;
+    const fs::path lock = dir.path() / "mowa.lock";
+    writeFile(lock, "");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test, even one that crashes
+        const int fd = ::open(lock.c_str(), O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;  // from byte 0 to the end of the file, however long it grows
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) ::_exit(1);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool locked = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    std::vector<QueuedPlayer> players;
+    if (locked) players = queueOf(lock);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(players.empty());
 }
 
 TEST(StopPlayers, KillsAPlayerThatDoesNotEndWhenAskedTogetherWithItsChildren) {
