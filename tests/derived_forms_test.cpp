@@ -187,6 +187,46 @@ TEST(DerivedForms, ChainIndexAgreesNearTheEndsOfASentence) {
     }
 }
 
+// A made-up chain whose conditions use every join (and, or, not, one inside another) and every window:
+// its index agrees with its rows read one by one, with whole windows and near the ends.
+namespace madeUp {
+using namespace window;
+// clang-format off
+constexpr Rule rows[] = {
+    {1, "a",  !(next == 'b') && !in(prev, "cd"),                                  {phoneme("A", durShort)}, 0, Count::yes},
+    {2, "a",  !(prefixMatch(nextPair, "bc") || prefixMatch(afterPair, "d")),      {phoneme("B", durShort)}, 0, Count::yes},
+    {3, "ab", (cur == 'b' || next == 'a') && !(in(prev, "ab") && next == 'c'),    {phoneme("C", durShort)}, 0, Count::yes},
+    {4, "b",  prefixMatch(prevPair, "ca") || !prefixMatch(nextFour, "abca"),      {phoneme("D", durShort)}, 0, Count::yes},
+    {5, "ab", always,                                                             {phoneme("E", durShort)}, 0, Count::yes},
+    {6, LetterSet::anyByte(), always,                                             {},                       0, Count::wordBreak},
+};
+// clang-format on
+constexpr RuleGroup group{"made up", rows};
+constexpr std::array<const RuleGroup*, 1> chain = {&group};
+}  // namespace madeUp
+
+TEST(DerivedForms, ChainIndexFollowsEveryJoinOfTests) {
+    const ChainIndex index(madeUp::chain);
+    const std::string alphabet = "abcd ";
+    std::mt19937 random(4);
+    std::size_t whole = 0, checked = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string sentence;
+        for (std::size_t k = 1 + random() % 16; k > 0; --k) sentence += alphabet[random() % alphabet.size()];
+        const auto* s = reinterpret_cast<const unsigned char*>(sentence.c_str());
+        const std::size_t m = sentence.size();
+        for (std::size_t j = 0; j <= m; ++j) {
+            const Windows w = windowsAt(s, m, j);
+            ASSERT_EQ(index.firings()[index.firingAt(s, m, j, true)].rule, madeUp::group.firstHolding(w))
+                << "\"" << sentence << "\" at " << j;
+            whole += j >= 3 && j + 5 <= m;
+            ++checked;
+        }
+    }
+    EXPECT_GT(whole, checked / 4);
+    EXPECT_GT(index.nodeCount(), index.firings().size()) << "the graphs have branches";
+}
+
 // The pre-scan, sixteen bytes at a time where it can, against the byte mapping byte by byte.
 TEST(DerivedForms, PreScanLowersLikeTheMappingAndCountsThePauseMarks) {
     std::mt19937 random(1250);
@@ -255,7 +295,8 @@ std::string transcribeByRows(std::string sentence, std::string& consoleText) {
             if (line.kind == Line::Kind::phoneme)
                 emitPhoneme(buffer, line.symbol, line.duration, state.pitch);
             if (line.kind == Line::Kind::itself)
-                emitPhoneme(buffer, std::string(1, static_cast<char>(w.cur)), line.duration, state.pitch);
+                emitPhoneme(buffer, std::string(1, static_cast<char>(w.byte(WindowKind::cur))), line.duration,
+                            state.pitch);
             if (line.kind == Line::Kind::pause) emitPause(buffer);
         }
         if (rule->counts == Count::yes) ++state.phonemesInWord;

@@ -1,4 +1,4 @@
-// The shortcuts the transcription takes for speed agree with the plain definitions they stand for.
+// The windows agree with their definition, position by position, with NULs anywhere in the sentence.
 
 #include <gtest/gtest.h>
 
@@ -43,13 +43,13 @@ TEST(FastPaths, WindowsAgreeWithTheirDefinitionWithNulsAnywhere) {
         for (std::size_t j = 0; j <= m; ++j) {
             const Windows w = windowsAt(s, m, j);
             const std::string where = "sentence " + std::to_string(round) + ", position " + std::to_string(j);
-            EXPECT_EQ(w.cur, s[j]) << where;
-            EXPECT_EQ(w.prev, j >= 1 ? s[j - 1] : '0') << where;
-            EXPECT_EQ(w.next, j < m ? s[j + 1] : '0') << where;
-            EXPECT_TRUE(same(w.prevPair, j >= 3 ? cut(s + j - 2, 2) : filler(2))) << where;
-            EXPECT_TRUE(same(w.nextPair, j < m ? cut(s + j + 1, 2) : filler(2))) << where;
-            EXPECT_TRUE(same(w.afterPair, j + 1 < m ? cut(s + j + 2, 2) : filler(2))) << where;
-            EXPECT_TRUE(same(w.nextFour, j + 3 < m ? cut(s + j + 1, 4) : filler(4))) << where;
+            EXPECT_EQ(w.byte(WindowKind::cur), s[j]) << where;
+            EXPECT_EQ(w.byte(WindowKind::prev), j >= 1 ? s[j - 1] : '0') << where;
+            EXPECT_EQ(w.byte(WindowKind::next), j < m ? s[j + 1] : '0') << where;
+            EXPECT_TRUE(same(w[WindowKind::prevPair], j >= 3 ? cut(s + j - 2, 2) : filler(2))) << where;
+            EXPECT_TRUE(same(w[WindowKind::nextPair], j < m ? cut(s + j + 1, 2) : filler(2))) << where;
+            EXPECT_TRUE(same(w[WindowKind::afterPair], j + 1 < m ? cut(s + j + 2, 2) : filler(2))) << where;
+            EXPECT_TRUE(same(w[WindowKind::nextFour], j + 3 < m ? cut(s + j + 1, 4) : filler(4))) << where;
         }
     }
 }

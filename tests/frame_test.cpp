@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "transcription/conditions.h"
 #include "transcription/windows.h"
 
 namespace mowa {
@@ -127,22 +128,22 @@ TEST(Windows, FillersAndCutsAtBothEndsOfASentence) {
     };
     for (const Expected& e : table) {
         Windows w = windowsAt(bytes, s.size(), e.j);
-        EXPECT_EQ(w.cur, static_cast<unsigned char>(e.cur)) << e.j;
-        EXPECT_EQ(w.prev, static_cast<unsigned char>(e.prev)) << e.j;
-        EXPECT_EQ(w.next, static_cast<unsigned char>(e.next)) << e.j;
-        EXPECT_EQ(text(w.prevPair), e.prevPair) << e.j;
-        EXPECT_EQ(text(w.nextPair), e.nextPair) << e.j;
-        EXPECT_EQ(text(w.afterPair), e.afterPair) << e.j;
-        EXPECT_EQ(text(w.nextFour), e.nextFour) << e.j;
+        EXPECT_EQ(w.byte(WindowKind::cur), static_cast<unsigned char>(e.cur)) << e.j;
+        EXPECT_EQ(w.byte(WindowKind::prev), static_cast<unsigned char>(e.prev)) << e.j;
+        EXPECT_EQ(w.byte(WindowKind::next), static_cast<unsigned char>(e.next)) << e.j;
+        EXPECT_EQ(text(w[WindowKind::prevPair]), e.prevPair) << e.j;
+        EXPECT_EQ(text(w[WindowKind::nextPair]), e.nextPair) << e.j;
+        EXPECT_EQ(text(w[WindowKind::afterPair]), e.afterPair) << e.j;
+        EXPECT_EQ(text(w[WindowKind::nextFour]), e.nextFour) << e.j;
     }
 }
 
 TEST(Windows, ANulInsideTheSentenceCutsTheWindows) {
     const std::string s("ab\0cdef.", 8);
     Windows w = windowsAt(reinterpret_cast<const unsigned char*>(s.c_str()), s.size(), 0);
-    EXPECT_EQ(text(w.nextPair), "b");
-    EXPECT_EQ(text(w.nextFour), "b");
-    EXPECT_EQ(text(w.afterPair), "");
+    EXPECT_EQ(text(w[WindowKind::nextPair]), "b");
+    EXPECT_EQ(text(w[WindowKind::nextFour]), "b");
+    EXPECT_EQ(text(w[WindowKind::afterPair]), "");
 }
 
 TEST(Windows, PrefixMatchComparesTheShorterLength) {
@@ -157,6 +158,36 @@ TEST(Windows, PrefixMatchComparesTheShorterLength) {
     EXPECT_TRUE(prefixMatch(two, "cz"));
     EXPECT_FALSE(prefixMatch(two, "ch"));
     EXPECT_FALSE(prefixMatch(one, "dz"));
+}
+
+// The interpreter of conditions, on the windows of one position of "xczab." (m = 6) each.
+TEST(Conditions, TestsJoinedByAndOrAndNot) {
+    using namespace window;
+    const std::string s = "xczab.";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s.c_str());
+    struct Case {
+        std::size_t j;
+        Condition condition;
+        bool holds;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        {1, next == 'z', true, "a single byte"},
+        {1, in(prev, "xy") && in(next, "z"), true, "and"},
+        {1, next == 'a' || prefixMatch(nextPair, "za"), true, "or, the second part"},
+        {1, !(next == 'z'), false, "not"},
+        {1, !(next == 'a') && !in(prev, "ab"), true, "not on both sides of an and"},
+        {1, next == 'a' || (next == 'z' && !prefixMatch(afterPair, "ab")), false, "a join inside a join"},
+        {1, (next == 'z' || next == 'a') && (prev == 'x' || prev == 'y') && cur == 'c', true,
+         "two ors in an and"},
+        {3, prefixMatch(nextFour, "b.xy"), false, "nextFour is the filler three characters before the end"},
+        {4, prefixMatch(nextPair, ".q"), true, "a window cut at the terminator passes what it lacks"},
+        {5, prefixMatch(afterPair, "ab"), false, "the filler from the mark on"},
+        {0, prev == '0' && prefixMatch(prevPair, "00"), true, "the fillers before the start"},
+        {0, always, true, "always"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(holds(c.condition, windowsAt(bytes, s.size(), c.j)), c.holds) << c.note;
 }
 
 TEST(SentenceBuffer, GrowsPastItsRoomAndKeepsWhatItHolds) {

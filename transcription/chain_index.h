@@ -1,27 +1,24 @@
 #pragma once
-// Which rule fires at a position: the rule chain (the rule groups in order, then the default letters)
-// made once, at start-up, into a form the position loop can ask in a few steps.
+// Which rule fires at a position: the rule chain made once, at start-up, into a decision graph per
+// letter over classes of the bytes around the position.
 //
-// For every letter the chain holds its rules in chain order, up to the first one that always holds; the
-// first rule whose condition holds fires. Read that way, a position asks condition after condition.
-// The index asks instead a small graph per letter, derived from the conditions themselves: each
-// condition is run on probe windows (window_probe.h), which tells which bytes around the position it
-// looks at and which sets of bytes it tells apart there. Bytes that no test of the letter tells apart
-// form one class; a graph node looks up the class of one byte and goes on to the next node, until a
-// node names the rule. Where the windows a letter's conditions read are not whole (near the ends of a
-// sentence, and in a sentence with a NUL), the rules are read one by one.
+// For every letter the chain holds its rules in chain order, up to the first that always holds; read
+// row by row, the first whose condition holds fires. Where the windows a letter's conditions read are
+// whole (windows.h), each of their tests asks whether the byte at a fixed offset from the position is
+// one of a set of letters. At each offset, the bytes that no test of the letter tells apart form one
+// class; a node of the letter's graph looks up the class of one byte and goes on to the next node,
+// until a leaf names the rule. Elsewhere (near the ends of a sentence, and in a sentence with a NUL)
+// the rules are read row by row.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "transcription/rule_table.h"
-#include "transcription/window_probe.h"
 #include "transcription/windows.h"
 
 namespace mowa {
@@ -32,52 +29,55 @@ struct Firing {
     const Rule* rule;
 };
 
-// A node of a letter's graph: a branch looks at one byte near the position, a leaf names the rule.
-struct ChainIndexNode {
-    const std::uint8_t* classOf = nullptr;        // a branch: the class of every byte value at `offset`
-    std::ptrdiff_t offset = 0;                    // from the position
-    const ChainIndexNode* const* next = nullptr;  // a branch: the node for every class
-    std::size_t firing = 0;                       // a leaf: the rule that fires
-    const void* made = nullptr;                   // a leaf: what its maker made of the firing
-};
+// What the transcription makes of a firing, once, for the leaves to hand out (frame.cpp).
+struct ChainRule;
 
 class ChainIndex {
 public:
-    // Makes something of every firing once, for a leaf to hand out (so the transcription gets its made
-    // up rule straight from the leaf).
-    using Maker = std::function<const void*(const Firing&)>;
-
-    explicit ChainIndex(const Maker& make = {});
+    // The index of a chain of rule groups; the last group must end with a row that always holds for
+    // every byte.
+    explicit ChainIndex(std::span<const RuleGroup* const> chain);
     ChainIndex(const ChainIndex&) = delete;
     ChainIndex& operator=(const ChainIndex&) = delete;
 
     // Every rule as it can fire for every letter, numbered: a letter's rules in chain order.
     std::span<const Firing> firings() const { return firings_; }
 
+    // Gives every leaf what was made of its firing: madeOf(firing), a const ChainRule*.
+    template <class MadeOf>
+    void attach(MadeOf&& madeOf) {
+        for (Node* leaf : leaves_) leaf->made = madeOf(leaf->firing);
+        for (std::size_t c = 0; c < roots_.size(); ++c)
+            settledMade_[c] = roots_[c]->classOf == nullptr ? roots_[c]->made : nullptr;
+    }
+
+    // A node of a letter's graph: a branch looks at the byte at `offset` from the position, a leaf (no
+    // classOf) names the firing.
+    struct Node {
+        const std::uint8_t* classOf = nullptr;  // the class of every byte value at `offset`
+        std::ptrdiff_t offset = 0;
+        const Node* const* next = nullptr;  // the node for every class
+        std::size_t firing = 0;
+        const ChainRule* made = nullptr;  // attached
+    };
+
     // The leaf at position j of s[0..m]; `noNul` tells that no NUL lies before m. The letter's graph is
-    // walked where the windows its conditions read are whole there (all of them from position 3 to
-    // m - 5, some nearer the ends); elsewhere its rules are read.
-    [[gnu::always_inline]] const ChainIndexNode& leafAt(const unsigned char* s, std::size_t m, std::size_t j,
-                                                        bool noNul) const {
-        const Node* node = roots_[s[j]];
-        if (node->classOf == nullptr) return *node;  // settled by the letter alone
-        const WindowReach reach = reach_[s[j]];
+    // walked where the windows its conditions read are whole (all of them from position 3 to m - 5,
+    // some nearer the ends); elsewhere its rules are read.
+    [[gnu::always_inline]] const Node& leafAt(const unsigned char* s, std::size_t m, std::size_t j,
+                                              bool noNul) const {
+        if (roots_[s[j]]->classOf == nullptr) return *roots_[s[j]];  // settled by the letter alone
+        const WholeReach reach = reach_[s[j]];
         if (!noNul || j < reach.from || j + reach.margin > m)
             return *leaves_[firingByRules(windowsAt(s, m, j))];
-        do node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
-        while (node->classOf != nullptr);
-        return *node;
+        return walk(s, j);
     }
-    // What the maker made of the firing at position j of a sentence where the windows at j are whole. A
-    // letter settled by itself has it in a table of its own: one look-up, no node.
-    [[gnu::always_inline]] const void* madeAtWhole(const unsigned char* s, std::size_t j) const {
-        if (const void* made = settledMade_[s[j]]) return made;
-        const Node* node = roots_[s[j]];
-        while (node->classOf != nullptr)
-            node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
-        return node->made;
+    // What was made of the firing at position j of a sentence where every window is whole. A letter
+    // settled by itself has it in a table of its own: one look-up, no node.
+    [[gnu::always_inline]] const ChainRule& madeAtWhole(const unsigned char* s, std::size_t j) const {
+        if (const ChainRule* made = settledMade_[s[j]]) return *made;
+        return *walk(s, j).made;
     }
-    // The firing at position j, the same way.
     std::size_t firingAt(const unsigned char* s, std::size_t m, std::size_t j, bool noNul) const {
         return leafAt(s, m, j, noNul).firing;
     }
@@ -96,25 +96,31 @@ public:
     std::size_t nodeCount() const { return nodes_.size(); }
 
 private:
-    using Node = ChainIndexNode;
+    class Builder;
+
+    [[gnu::always_inline]] const Node& walk(const unsigned char* s, std::size_t j) const {
+        const Node* node = roots_[s[j]];
+        while (node->classOf != nullptr)
+            node = node->next[node->classOf[s[static_cast<std::ptrdiff_t>(j) + node->offset]]];
+        return *node;
+    }
+
     struct Letter {
         std::size_t first = 0;  // its firings, in chain order
         std::size_t count = 0;
     };
-    class Builder;
-
     std::vector<Firing> firings_;
     std::array<Letter, 256> letters_{};
+    std::array<WholeReach, 256> reach_{};  // where a letter's conditions read whole windows
     std::array<const Node*, 256> roots_{};
-    std::array<const void*, 256> settledMade_{};  // for a letter settled by itself, when a maker made it
-    std::array<WindowReach, 256> reach_{};        // where a letter's conditions read whole windows
-    std::vector<const Node*> leaves_;             // by firing
+    std::array<const ChainRule*, 256> settledMade_{};  // for a letter settled by itself, once attached
+    std::vector<Node*> leaves_;                        // by firing
     std::deque<Node> nodes_;
     std::deque<std::array<std::uint8_t, 256>> classMaps_;
     std::deque<std::vector<const Node*>> nextNodes_;
 };
 
-// The index of the rule chain, made on first use.
+// The index of the transcription's rule chain, made on first use.
 const ChainIndex& chainIndex();
 
 }  // namespace mowa

@@ -1,10 +1,15 @@
+// The transcription of a sentence, position by position. The rule at a position comes from the chain
+// index, a decision graph per letter over classes of the bytes around it (chain_index.h); the pitch from
+// the contour automaton, one look-up per position (intonation.h). Every rule's lines are made up once,
+// up to the pitch, so a position copies them and its pitch's eight bytes straight into the buffer that
+// goes on to the phoneme file.
+
 #include "transcription/frame.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,75 +19,10 @@
 #include "transcription/chain_index.h"
 #include "transcription/intonation.h"
 #include "transcription/pre_scan.h"
+#include "transcription/rule_groups.h"
 #include "transcription/windows.h"
 
 namespace mowa {
-
-namespace {
-
-// The windows are read several bytes at a time, the first byte in the lowest bits.
-static_assert(std::endian::native == std::endian::little);
-
-// A flag in the top bit of the lowest byte of v that is 0 (flags above the lowest may be false; the
-// lowest never is); no flag at all when no byte is 0.
-constexpr std::uint32_t zeroByteFlags(std::uint32_t v) {
-    return (v - 0x01010101u) & ~v & 0x80808080u;
-}
-
-// Fills `w` (all zero) with up to `width` bytes starting at `from`, cut before the first terminator.
-// `readable` bytes from `from` on lie within the sentence and its terminator, at least one of them; the
-// bytes are read whole and cut without a branch per byte, and nothing past the readable ones is read.
-template <std::uint8_t width>
-inline void cutWindow(const unsigned char* from, std::size_t readable, Window& w) {
-    std::uint32_t v = 0;
-    if (readable >= width) {
-        std::memcpy(&v, from, width);
-    } else {
-        for (std::size_t i = 0; i < readable; ++i) v |= std::uint32_t{from[i]} << (8 * i);
-    }
-    // The lowest byte of v that is 0 ends the window. Bytes past the width were not read and are 0.
-    const std::uint32_t zeroFlags = zeroByteFlags(v);
-    const unsigned size = zeroFlags ? static_cast<unsigned>(__builtin_ctz(zeroFlags)) / 8 : 4;
-    const unsigned kept = size < width ? size : width;
-    if (kept < 4) v &= (1u << (8 * kept)) - 1;
-    std::memcpy(w.bytes.data(), &v, 4);
-    w.size = static_cast<std::uint8_t>(kept);
-}
-
-// Fills `w` with the filler "00" or "0000".
-template <std::uint8_t width>
-inline void zeros(Window& w) {
-    for (std::uint8_t i = 0; i < width; ++i) w.bytes[i] = '0';
-    w.size = width;
-}
-
-}  // namespace
-
-// Byte m is the terminator, so from position j on, m - j + 1 bytes are readable.
-Windows windowsAt(const unsigned char* s, std::size_t m, std::size_t j) {
-    Windows w;
-    w.cur = s[j];
-    w.prev = j >= 1 ? s[j - 1] : '0';
-    w.next = j < m ? s[j + 1] : '0';
-    // Two characters precede position 2, yet its prevPair is still the filler.
-    if (j >= 3)
-        cutWindow<2>(s + j - 2, 2, w.prevPair);
-    else
-        zeros<2>(w.prevPair);
-    if (j < m)
-        cutWindow<2>(s + j + 1, m - j, w.nextPair);
-    else
-        zeros<2>(w.nextPair);
-    if (j + 1 < m)
-        cutWindow<2>(s + j + 2, m - j - 1, w.afterPair);
-    else
-        zeros<2>(w.afterPair);
-    if (j + 3 < m)
-        cutWindow<4>(s + j + 1, m - j, w.nextFour);
-    else
-        zeros<4>(w.nextFour);
-    return w;
-}
 
 namespace {
 
@@ -185,6 +125,8 @@ struct LineText {
     std::uint8_t tailSize = 0;
 };
 
+}  // namespace
+
 // A rule as it fires for one letter, made up once: the text of its lines (a line of the letter itself
 // holds that letter), so only the pitch is left for the position; and what it does besides. A rule
 // without lines has a first line of no size, so that the first line can always be written.
@@ -199,10 +141,12 @@ struct ChainRule {
     std::size_t keyKept = ~std::size_t{0};
     std::size_t keySet = 0;
     std::uint8_t moreLines = 0;
-    std::array<LineText, 4> more{};
+    std::array<LineText, Rule::mostLines - 1> more{};
     bool newWord = false;
     std::string_view consoleLine;
 };
+
+namespace {
 
 // The phoneme bit of the key, in the contour table's units (the key picks a row of `most` states).
 constexpr std::size_t phonemeKeyBit = 8 * ContourStates::most;
@@ -245,7 +189,7 @@ ChainRule compile(const Firing& firing) {
         // What a sink is promised: lines with neither a NUL nor a backslash.
         if (text.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
             throw std::logic_error("a line of a rule holds a backslash or a NUL");
-        if (text.size() > 8) throw std::logic_error("a line head longer than eight bytes");
+        if (text.size() > sizeof(Eight)) throw std::logic_error("a line head longer than eight bytes");
         const bool pitched = line.kind != Line::Kind::pause;
         (count == 0 ? compiled.first : compiled.more[count - 1]) = {
             eightBytes(text), static_cast<std::uint8_t>(text.size()),
@@ -258,29 +202,24 @@ ChainRule compile(const Firing& firing) {
     return compiled;
 }
 
-// The chain index with every firing made up, so that a position finds its rule in the leaf it reaches.
+// The chain index of the transcription, its leaves handing out every rule as it fires for every letter,
+// made up once.
 class ChainRules {
 public:
-    ChainRules()
-        : index_([this](const Firing& firing) -> const void* {
-              return &rules_.emplace_back(compile(firing));
-          }) {}
-    [[gnu::always_inline]] const ChainRule& at(const unsigned char* s, std::size_t m, std::size_t j,
-                                               bool noNul) const {
-        return *static_cast<const ChainRule*>(index_.leafAt(s, m, j, noNul).made);
+    ChainRules() : index_(ruleChain) {
+        for (const Firing& firing : index_.firings()) rules_.push_back(compile(firing));
+        index_.attach([this](std::size_t firing) { return &rules_[firing]; });
     }
-    [[gnu::always_inline]] const ChainRule& atWhole(const unsigned char* s, std::size_t j) const {
-        return *static_cast<const ChainRule*>(index_.madeAtWhole(s, j));
-    }
+    const ChainIndex& index() const { return index_; }
 
 private:
-    std::deque<ChainRule> rules_;  // made while the index is built
     ChainIndex index_;
+    std::vector<ChainRule> rules_;
 };
 
-const ChainRules& chainRules() {
+const ChainIndex& transcriptionIndex() {
     static const ChainRules rules;
-    return rules;
+    return rules.index();
 }
 
 const PitchTails& pitchTails() {
@@ -297,8 +236,9 @@ const PitchTails& pitchTails() {
     return p + line.tailSize;
 }
 
-// The most one position writes: five lines of at most 15 bytes, and the 8 the last copy may pass.
-constexpr std::size_t positionBytes = 5 * 15 + 8;
+// The most one position writes: every line of a rule at its longest (a head and a tail of eight bytes
+// each), and the 8 the last copy may pass.
+constexpr std::size_t positionBytes = Rule::mostLines * 2 * sizeof(Eight) + sizeof(Eight);
 // The room of the sentence buffer: the most every position of the sentence can write, so that the
 // buffer is seen to once for a whole ordinary sentence; and never more than twice the amount at which a
 // long sentence's lines move on to the phoneme text.
@@ -365,7 +305,6 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     auto* s = reinterpret_cast<unsigned char*>(sentence.data());  // s[m] is the string's terminating NUL
 
     SentenceState state;
-    state.basePitch = state.pitch;
     // Pre-scan: lower-case in place and count the pause marks; the type comes from the last '.', '!'
     // or '?'.
     const PreScan scanned = preScan(s, m);
@@ -380,7 +319,7 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
     if (state.sentenceType == SentenceType::none) {
         intonationStep(state, console);  // the message; the sentence ends at its first position
     } else {
-        const ChainRules& rules = chainRules();
+        const ChainIndex& index = transcriptionIndex();
         const PitchTails& tails = pitchTails();
         // The intonation step is the contour automaton's move for the position's key. The key's word
         // bits change only where a word begins, and of phonemesInWord the step asks only whether it is
@@ -396,7 +335,8 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
             __attribute__((always_inline)) {
             contour = contourStates.next[key + contour];
             const Eight tail = tails[contour];
-            const ChainRule& fired = whole ? rules.atWhole(s, j) : rules.at(s, m, j, !scanned.anyNul);
+            const ChainRule& fired =
+                whole ? index.madeAtWhole(s, j) : *index.leafAt(s, m, j, !scanned.anyNul).made;
             p = writeLine(fired.first, tail, p);
             key = (key & fired.keyKept) | fired.keySet;
             ++j;
@@ -413,7 +353,9 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         // The positions whose windows are whole, 3 to m - 5, unless a NUL lies in the sentence. These find
         // their rule without a call, so the stretch of them between two console lines calls nothing and
         // keeps its values in registers.
-        const std::size_t wholeFrom = 3, wholeEnd = !scanned.anyNul && m >= 8 ? m - 4 : 0;
+        const std::size_t wholeFrom = allWindowsWhole.from;
+        const std::size_t wholeEnd =
+            !scanned.anyNul && m >= wholeFrom + allWindowsWhole.margin ? m - allWindowsWhole.margin + 1 : 0;
 
         for (std::size_t j = 0; j <= m;) {
             const std::size_t runEnd = std::min(m + 1, j + room.seeTo(p));

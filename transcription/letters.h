@@ -64,6 +64,7 @@ struct Pattern {
     std::array<unsigned char, 4> bytes{};
     std::uint8_t size = 0;
 
+    constexpr Pattern() = default;
     template <std::size_t N>
     consteval Pattern(const char (&text)[N]) {  // NOLINT: implicit, so tables can write "dź"
         for (std::size_t at = 0; at < N - 1;) {
@@ -127,12 +128,7 @@ private:
     std::array<std::uint64_t, 4> bits_{};
 };
 
-// True when c is one of the letters of `set`: in(w.prev, "spktcśh").
-constexpr bool in(unsigned char c, LetterSet set) {
-    return set.contains(c);
-}
-
 static_assert(letter("ś") == 0x9C && letter("z") == 'z');
-static_assert(in(0xBF, "żź") && !in('z', "żź"));
+static_assert(LetterSet("żź").contains(0xBF) && !LetterSet("żź").contains('z'));
 
 }  // namespace mowa
