@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/args.h"
+#include "player/audio_players.h"
 #include "player/player.h"
 #include "player/process.h"
 #include "player/stop_signals.h"
@@ -22,11 +23,14 @@ void openMissingStandardStreams() {
     }
 }
 
-constexpr std::string_view helpText =
+// The help text, in two parts around the names of the audio players.
+constexpr std::string_view helpBeforePlayers =
     "\n"
     "phoplayer database=NAME vol=X FILE.pho\n"
     "  Speaks the phoneme file with mbrola and the voice NAME at volume ratio X (from 0.01 to 3).\n"
-    "  The sound goes to the first audio player that can play it (aplay, paplay, pw-play, play) while\n"
+    "  The sound goes to the first audio player that can play it (";
+constexpr std::string_view helpAfterPlayers =
+    ") while\n"
     "  mbrola makes it; no sound file is written. One that ends partway is followed by the next with the\n"
     "  rest of the sound. When none can play, the sound is written to the WAV file beside the phoneme\n"
     "  file (FILE.wav) and one line says where it is. Players of the same phoneme file speak one after\n"
@@ -65,7 +69,9 @@ int main(int argc, char** argv) {
     mowa::player::ParseResult parsed = mowa::player::parsePlayerArgs(args);
     switch (parsed.outcome) {
         case mowa::player::ParseOutcome::help:
-            std::cout << mowa::player::usageLine << '\n' << helpText << std::flush;
+            std::cout << mowa::player::usageLine << '\n'
+                      << helpBeforePlayers << mowa::player::audioPlayerNames << helpAfterPlayers
+                      << std::flush;
             return std::cout.good() ? 0 : 1;
         case mowa::player::ParseOutcome::usageError:
             std::cerr << "phoplayer: " << parsed.problem << "; " << mowa::player::usageLine << '\n';

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "player/audio_players.h"
 #include "player/process.h"
 #include "player/stop_signals.h"
 #include "player/turns.h"
@@ -34,20 +35,6 @@ namespace {
 std::string reason(int error) {
     return std::strerror(error);
 }
-
-// The audio players tried in turn, each reading raw 16-bit little-endian mono samples from its standard
-// input; RATE stands for the voice's sampling rate.
-struct AudioPlayer {
-    std::string_view program;
-    std::string_view arguments;  // separated by single spaces
-};
-constexpr AudioPlayer audioPlayers[] = {
-    {"aplay", "-q -t raw -f S16_LE -c 1 -r RATE"},
-    {"paplay", "--raw --format=s16le --channels=1 --rate=RATE"},
-    {"pw-play", "--format s16 --channels 1 --rate RATE -"},
-    {"play", "-q -t raw -e signed-integer -b 16 -L -c 1 -r RATE -"},
-};
-constexpr std::string_view audioPlayerNames = "aplay, paplay, pw-play, play";
 
 std::vector<std::string> commandFor(const AudioPlayer& player, int rate) {
     std::vector<std::string> argv{std::string(player.program)};

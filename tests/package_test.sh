@@ -18,7 +18,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = sound ] || fail "Section: $(field Section)"
-[ "$(field Recommends)" = "alsa-utils | pulseaudio-utils | pipewire-bin | sox" ] || fail "Recommends: $(field Recommends)"
+# One of the audio players' packages, in the order the player tries them (player/audio_players.h).
+recommends=$(sed -n 's/^ *{"[^"]*", "\([^"]*\)", .*/\1/p' "$source/player/audio_players.h" | sed ':a;N;s/\n/ | /;ba')
+[ -n "$recommends" ] || fail "no audio players in player/audio_players.h"
+[ "$(field Recommends)" = "$recommends" ] || fail "Recommends: $(field Recommends), not $recommends"
 depends=$(field Depends)
 # The C and C++ runtimes come from the libraries the programs link, with versions dpkg-shlibdeps found.
 for needed in 'libc6 (>= ' 'libstdc++6 (>= ' 'mbrola' 'mbrola-pl1'; do
