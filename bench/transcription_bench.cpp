@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,13 +22,23 @@ public:
     void flush() override {}
 };
 
-// A phoneme file that streams to nowhere, and a player that never starts.
+// A phoneme file that streams to nowhere: its lines are written into one buffer, over and over.
+class NullDraft final : public PhoDraft {
+public:
+    std::span<char> room(std::size_t) override { return {buffer_.get(), bufferBytes}; }
+    void took(std::size_t bytes) override { benchmark::DoNotOptimize(buffer_[bytes / 2]); }
+    void print(Console&) override {}
+    std::optional<std::string> finish() override { return std::nullopt; }
+
+private:
+    static constexpr std::size_t bufferBytes = 256 * 1024;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferBytes);
+};
+
+// That phoneme file, and a player that never starts.
 class NullPhoOutput final : public PhoOutput {
 public:
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
-        text.writeString(length, [](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
-        return std::nullopt;
-    }
+    std::unique_ptr<PhoDraft> startDraft() override { return std::make_unique<NullDraft>(); }
     std::optional<std::string> startPlayer() override { return std::nullopt; }
 };
 
@@ -54,22 +66,18 @@ const std::string shortSentences[] = {
     cp1250("W Szczebrzeszynie chrząszcz brzmi w trzcinie."),
 };
 
-// Every sentence is transcribed from a fresh copy (the transcription lower-cases it in place); the
-// phoneme text is started anew every so often so it does not grow through the whole benchmark.
+// Every sentence is transcribed from a fresh copy (the transcription lower-cases it in place) into a
+// phoneme file that keeps nothing.
 void transcribeSentences(benchmark::State& state, const std::string* sentences, std::size_t count) {
     NullConsole console;
-    Transcript transcript;
+    NullDraft lines;
     std::int64_t bytes = 0;
     std::size_t i = 0;
     for (auto _ : state) {
         std::string sentence = sentences[i];
-        transcript.sentenceBuffer.empty();
-        transcribeSentence(sentence, transcript, console);
+        transcribeSentence(sentence, lines, console);
         bytes += static_cast<std::int64_t>(sentences[i].size());
-        if (++i == count) {
-            i = 0;
-            if (transcript.phoText.count() > (64 << 20)) transcript.phoText = CharList{};
-        }
+        if (++i == count) i = 0;
     }
     state.SetBytesProcessed(bytes);
 }
@@ -100,8 +108,7 @@ void BM_ProcessText(benchmark::State& state) {
     NullConsole console;
     NullPhoOutput output;
     for (auto _ : state) {
-        Transcript transcript;
-        RunResult result = processText(text, transcript, console, output);
+        RunResult result = processText(text, console, output);
         benchmark::DoNotOptimize(result.outcome);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

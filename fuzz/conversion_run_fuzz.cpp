@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,16 +16,10 @@
 
 namespace {
 
-using mowa::CharList;
-
+// The phoneme file and the player in memory: the file is the draft's lines without the last line end.
 class MemoryPhoOutput final : public mowa::PhoOutput {
 public:
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
-        ++writes;
-        file.clear();
-        text.writeString(length, [this](std::string_view piece) { file += piece; });
-        return std::nullopt;
-    }
+    std::unique_ptr<mowa::PhoDraft> startDraft() override { return std::make_unique<Draft>(*this); }
     std::optional<std::string> startPlayer() override {
         ++players;
         return std::nullopt;
@@ -32,6 +28,28 @@ public:
     std::string file;
     int writes = 0;
     int players = 0;
+
+private:
+    class Draft final : public mowa::PhoDraft {
+    public:
+        explicit Draft(MemoryPhoOutput& output) : output_(output) {}
+        std::span<char> room(std::size_t bytes) override { return lines_.room(bytes); }
+        void took(std::size_t bytes) override { lines_.took(bytes); }
+        void print(mowa::Console& console) override { console.write(text()); }
+        std::optional<std::string> finish() override {
+            ++output_.writes;
+            output_.file = text();
+            return std::nullopt;
+        }
+
+    private:
+        std::string_view text() const {
+            const std::string_view lines = lines_.content();
+            return lines.substr(0, lines.empty() ? 0 : lines.size() - 1);
+        }
+        MemoryPhoOutput& output_;
+        mowa::PhoTextBuffer lines_;
+    };
 };
 
 [[noreturn]] void fail(const char* what, std::string_view detail = {}) {
@@ -73,10 +91,9 @@ bool isPhonemeLine(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    mowa::Transcript transcript;
     mowa::StringConsole console;
     MemoryPhoOutput output;
-    const mowa::RunResult result = mowa::processText(text, transcript, console, output);
+    const mowa::RunResult result = mowa::processText(text, console, output);
 
     if (text.find_first_of(".!?") == std::string_view::npos) {
         if (result.outcome != mowa::RunOutcome::noMark) fail("a text without a mark was spoken");
@@ -100,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same sentences cut by a plain restatement of the rule (a mark that no mark follows closes a
     // sentence; the marks before it in its run are dropped) and transcribed one by one.
-    mowa::Transcript reference;
+    mowa::PhoTextBuffer reference;
     mowa::StringConsole referenceConsole;
     std::string sentence;
     for (std::size_t j = 0; j < text.size(); ++j) {
@@ -112,13 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sentence.push_back(c);
         if (c == '\\') sentence.push_back(c);
         if (!mark) continue;
-        reference.sentenceBuffer.empty();
         mowa::transcribeSentence(sentence, reference, referenceConsole);
         sentence.clear();
     }
-    const std::int64_t referenceLength = reference.phoText.length();
-    std::string referencePho;
-    reference.phoText.writeString(referenceLength, [&](std::string_view piece) { referencePho += piece; });
+    // The file is the phoneme text without its last line end.
+    const std::string_view referencePho = reference.content().substr(0, reference.content().size() - 1);
     if (referencePho != pho) fail("the run's phoneme text differs from its sentences one by one");
     if (console.text != referenceConsole.text + pho)
         fail("the run's console differs from its sentences one by one");

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/char_list.h"
+
 namespace mowa {
 
 namespace {
@@ -52,7 +54,7 @@ private:
     std::array<bool, 3> found_{};      // whether at_ has been looked for yet
 };
 
-// Appends `bytes` to the sentence as a CharList's string gives them back: every backslash twice.
+// Appends `bytes` to the sentence as the run hands a sentence on: every backslash twice.
 void appendDoubled(std::string& sentence, std::string_view bytes) {
     // A long sentence gets its room at once rather than by doubling, which would copy it over and over;
     // one byte more for its mark. The backslashes are counted only when the room kept from the sentences
@@ -63,11 +65,10 @@ void appendDoubled(std::string& sentence, std::string_view bytes) {
     writeDoubled(bytes, [&sentence](std::string_view piece) { sentence.append(piece); });
 }
 
-// Cuts `text` into sentences and transcribes each onto transcript.phoText. True when the text held a
-// sentence mark.
-bool transcribeText(std::string_view text, Transcript& transcript, Console& console) {
-    // The sentence is built straight into one string, reused from sentence to sentence, with what a
-    // sentence list would give: its characters and its mark, backslashes doubled.
+// Cuts `text` into sentences and transcribes each into `sink`. True when the text held a sentence mark.
+bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console) {
+    // The sentence is built straight into one string, reused from sentence to sentence: its characters
+    // and its mark, backslashes doubled.
     std::string sentence;
     bool markSeen = false;
     MarkFinder marks(text);
@@ -87,8 +88,7 @@ bool transcribeText(std::string_view text, Transcript& transcript, Console& cons
         if (isSentenceMark(lookahead)) continue;
 
         sentence.push_back(text[j]);
-        transcript.sentenceBuffer.empty();
-        transcribeSentence(sentence, transcript, console);
+        transcribeSentence(sentence, sink, console);
         sentence.clear();
     }
     return markSeen;
@@ -115,26 +115,10 @@ std::size_t afterSentenceFrom(std::string_view text, std::size_t from, MarkFinde
     return text.size();
 }
 
-// The lines of one piece, kept until they can go on; the room is kept from piece to piece. The
-// transcription writes them in place.
-struct PieceLines final : PhoTextSink {
-    void append(std::string_view bytes) override { lines.append(bytes); }
-    std::span<char> room(std::size_t bytes) override {
-        char* at = lines.roomFor(bytes);
-        return {at, lines.room() - lines.fillCount()};
-    }
-    void took(std::size_t bytes) override { lines.filledTo(lines.start() + lines.fillCount() + bytes); }
-    SentenceBuffer lines;
-};
-
-// One piece under way, in a slot reused from piece to piece.
+// One piece under way, in a slot reused from piece to piece. Its lines are kept until they can go on;
+// their room is kept from piece to piece.
 struct PieceSlot {
-    PieceSlot() { transcript.sink = &lines; }
-    PieceSlot(const PieceSlot&) = delete;
-    PieceSlot& operator=(const PieceSlot&) = delete;
-
-    Transcript transcript;
-    PieceLines lines;
+    PhoTextBuffer lines;
     StringConsole console;
     bool markSeen = false;
     bool inPlace = false;  // left to the calling thread
@@ -164,7 +148,7 @@ public:
 
     // Hands each piece's console lines and phoneme lines on, in text order, as the workers finish them.
     // True when the text held a sentence mark.
-    bool handOn(Transcript& transcript, Console& console) {
+    bool handOn(PhoTextSink& sink, Console& console) {
         bool markSeen = false;
         for (std::size_t k = 0; k < pieces_.size(); ++k) {
             PieceSlot& slot = slots_[k % slots_.size()];
@@ -174,13 +158,13 @@ public:
                 if (failure_) break;
             }
             if (slot.inPlace) {
-                markSeen = transcribeText(pieces_[k], transcript, console) || markSeen;
+                markSeen = transcribeText(pieces_[k], sink, console) || markSeen;
             } else {
                 if (!slot.console.text.empty()) {
                     console.write(slot.console.text);
                     console.flush();
                 }
-                passOnLines(transcript, slot.lines.lines.content());
+                sink.append(slot.lines.content());
                 markSeen = slot.markSeen || markSeen;
             }
             {
@@ -212,7 +196,7 @@ private:
             PieceSlot& slot = slots_[k % slots_.size()];
             const bool inPlace = pieces_[k].size() >= inPlaceBytes;
             try {
-                slot.lines.lines.empty();
+                slot.lines.clear();
                 slot.console.text.clear();
                 bool markSeen = false;
                 if (!inPlace) {
@@ -221,8 +205,8 @@ private:
                     // memory is touched once rather than made anew whenever a piece is a little larger
                     // than the last.
                     const std::size_t room = linesPerCharacter * std::max(pieces_[k].size(), 2 * pieceBytes);
-                    if (slot.lines.lines.room() < room) slot.lines.lines.giveRoom(room);
-                    markSeen = transcribeText(pieces_[k], slot.transcript, slot.console);
+                    slot.lines.reserve(room);
+                    markSeen = transcribeText(pieces_[k], slot.lines, slot.console);
                 }
                 std::lock_guard lock(mutex_);
                 slot.markSeen = markSeen;
@@ -260,10 +244,10 @@ private:
 // transcribeText over a long text, in pieces cut between sentences. Each sentence is transcribed from its
 // own bytes alone, so the pieces' lines, joined in order, are the text's; console lines come out in the
 // order a single pass writes them, each piece's after the pieces' before it.
-bool transcribeInPieces(std::string_view text, Transcript& transcript, Console& console) {
+bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& console) {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>(processors, mostThreads);
-    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, transcript, console);
+    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, sink, console);
 
     std::vector<std::string_view> pieces;
     MarkFinder marks(text);
@@ -274,65 +258,32 @@ bool transcribeInPieces(std::string_view text, Transcript& transcript, Console& 
         pieces.push_back(text.substr(start, end - start));
         start = end;
     }
-    if (pieces.size() < 2) return transcribeText(text, transcript, console);
+    if (pieces.size() < 2) return transcribeText(text, sink, console);
 
     PiecePipeline pipeline(std::move(pieces), piecesPerThread * threads);
-    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, transcript, console);
-    return pipeline.handOn(transcript, console);
-}
-
-// The run's outcome once its phoneme file is whole: the player's start decides it.
-RunResult startPlayerOn(PhoOutput& output) {
-    if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
-    return {RunOutcome::spoken, {}};
+    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, sink, console);
+    return pipeline.handOn(sink, console);
 }
 
 }  // namespace
 
-RunResult processText(std::string_view text, Transcript& transcript, Console& console, PhoOutput& output,
-                      Listing listing) {
-    transcript.phoText = CharList{};
+RunResult processText(std::string_view text, Console& console, PhoOutput& output, Listing listing) {
     NullConsole silent;
     Console& transcriptionConsole = listing == Listing::shown ? console : silent;
-    // A draft takes the lines as they come; the run's text then never has to be held in memory.
+    // The draft takes the lines as they come; the run's text never has to be held in memory.
     const std::unique_ptr<PhoDraft> draft = output.startDraft();
-    bool markSeen = false;
-    {
-        transcript.sink = draft.get();
-        const struct SinkInUse {
-            Transcript& transcript;
-            ~SinkInUse() { transcript.sink = nullptr; }
-        } inUse{transcript};
-        markSeen = transcribeInPieces(text, transcript, transcriptionConsole);
-    }
-
-    if (!markSeen) {
+    if (!transcribeInPieces(text, *draft, transcriptionConsole)) {
         console.write("\n");
         console.writeLine(noMarkMessage);
         return {RunOutcome::noMark, {}};
     }
     // The listing is out before the phoneme file or the sound is written, which may go to the same place
     // (-o /dev/stdout).
-    if (draft) {
-        if (listing == Listing::shown) draft->print(console);
-        console.flush();
-        if (auto failure = draft->finish()) return {RunOutcome::phoFileFailed, std::move(*failure)};
-        return startPlayerOn(output);
-    }
-    const std::int64_t phoLength = transcript.phoText.length();
-    if (listing == Listing::shown) printPhoText(transcript.phoText, phoLength, console);
+    if (listing == Listing::shown) draft->print(console);
     console.flush();
-    return writePhoFileAndPlay(transcript.phoText, phoLength, output);
-}
-
-void printPhoText(const CharList& text, std::int64_t length, Console& console) {
-    text.writeString(length, [&console](std::string_view piece) { console.write(piece); });
-}
-
-RunResult writePhoFileAndPlay(const CharList& text, std::int64_t length, PhoOutput& output) {
-    if (auto failure = output.writePhoFile(text, length))
-        return {RunOutcome::phoFileFailed, std::move(*failure)};
-    return startPlayerOn(output);
+    if (auto failure = draft->finish()) return {RunOutcome::phoFileFailed, std::move(*failure)};
+    if (auto failure = output.startPlayer()) return {RunOutcome::playerFailed, std::move(*failure)};
+    return {RunOutcome::spoken, {}};
 }
 
 }  // namespace mowa

@@ -78,15 +78,19 @@ int putInPlace(const std::string& temporary, const std::string& phoFile, int rea
     return error;
 }
 
-// Writes `length` bytes of the file open at `source`, from its start, into the phoneme file written
-// into. Gives 0 or an errno.
-int writeInto(const OutputTarget& target, const std::string& phoFile, int source, std::int64_t length) {
+// Writes the phoneme text into the phoneme file written into: `length` bytes of the file open at
+// `source`, from its start, or, with no such file, `text` from memory. Gives 0 or an errno.
+int writeInto(const OutputTarget& target, const std::string& phoFile, int source, std::int64_t length,
+              std::string_view text) {
     const int out = openWrittenInto(target, phoFile);
     if (out < 0) return errno;
     int error = 0;
     {
         FdConsole console(out);
-        error = console.writeFromFile(source, 0, length);
+        if (source >= 0)
+            error = console.writeFromFile(source, 0, length);
+        else
+            console.write(text);
         console.flush();
         if (console.error() != 0) error = console.error();
     }
@@ -94,9 +98,9 @@ int writeInto(const OutputTarget& target, const std::string& phoFile, int source
     return error;
 }
 
-// The phoneme file being written: the string form of the lines (backslashes doubled) goes through a
-// buffer into the file; the newest byte, which the string leaves out, is cut off when the file is put
-// in place. After a failed write the rest is kept in memory, so the listing still comes out whole.
+// The phoneme file being written: the lines go through a buffer into the file, and the last line end is
+// cut off when the file is put in place. After a failed write the rest is kept in memory, so the listing
+// still comes out whole.
 class FileDraft final : public PhoDraft {
 public:
     // `fd` is open for reading and writing: a file without a name when `temporary` is empty, else the
@@ -113,6 +117,13 @@ public:
           buffer_(std::make_unique_for_overwrite<char[]>(bufferBytes)) {
         if (!temporary_.empty()) setFileToRemove(temporary_.c_str());
     }
+    // A draft with no file, which keeps the text in memory: for the listing alone, finish() giving
+    // `refusal`, or, with `into`, to be written into the phoneme file once whole, no copy kept.
+    FileDraft(const std::string& phoFile, int& finishedFd, std::string refusal,
+              std::optional<OutputTarget> into = std::nullopt)
+        : FileDraft(-1, {}, phoFile, finishedFd, into) {
+        refusal_ = std::move(refusal);
+    }
     FileDraft(const FileDraft&) = delete;
     FileDraft& operator=(const FileDraft&) = delete;
     ~FileDraft() override {
@@ -123,34 +134,21 @@ public:
         }
     }
 
-    void append(std::string_view bytes) override {
-        if (bytes.empty()) return;
-        newestIsBackslash_ = bytes.back() == '\\';
-        writeDoubled(bytes, [this](std::string_view piece) { put(piece); });
-    }
-
-    // The transcription's lines hold no backslash: they go in as they are.
-    void appendLines(std::string_view lines) override {
-        if (lines.empty()) return;
-        newestIsBackslash_ = false;
-        put(lines);
-    }
-
-    // The transcription writes its lines straight into the buffer; they hold no backslash.
+    // The transcription writes its lines straight into the buffer.
     std::span<char> room(std::size_t bytes) override {
         if (bytes > bufferBytes - used_) flushBuffer();
         return {buffer_.get() + used_, bufferBytes - used_};
     }
     void took(std::size_t bytes) override {
-        if (bytes == 0) return;
-        newestIsBackslash_ = false;
         used_ += bytes;
         put_ += static_cast<std::int64_t>(bytes);
     }
+    // Lines made elsewhere go in as they are; a piece larger than the buffer goes straight to the file.
+    void append(std::string_view bytes) override { put(bytes); }
 
     void print(Console& console) override {
         flushBuffer();
-        const std::int64_t length = stringLength();
+        const std::int64_t length = textLength();
         const std::int64_t fromFile = std::min(inFile_, length);
         if (const int readError = console.writeFromFile(fd_, 0, fromFile); readError != 0 && error_ == 0)
             error_ = readError;
@@ -159,21 +157,18 @@ public:
 
     std::optional<std::string> finish() override {
         flushBuffer();
-        if (error_ == 0 && ::ftruncate(fd_, static_cast<off_t>(stringLength())) != 0) error_ = errno;
-        if (into_) {
-            finishInto();
+        if (!refusal_.empty()) return refusal_;
+        if (fd_ < 0) {
+            // Kept in memory: only a phoneme file written into takes it, and no copy is kept.
+            if (finishedFd_ >= 0) ::close(std::exchange(finishedFd_, -1));
+            const std::string_view text = std::string_view(overflow_).substr(0, textLength());
+            if (error_ == 0) error_ = writeInto(*into_, phoFile_, -1, 0, text);
         } else {
-            if (error_ == 0 && temporary_.empty()) giveName();
-            // Opened for reading before the file is closed: its temporary name may be taken meanwhile.
-            const int reading = error_ == 0 ? readingCopyOf(fd_, temporary_) : -1;
-            if (error_ == 0 && reading < 0) error_ = errno;
-            if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
-            if (error_ == 0) {
-                error_ = putInPlace(temporary_, phoFile_, reading, finishedFd_);
-                temporary_.clear();  // it is the phoneme file now, or gone
-            } else if (reading >= 0) {
-                ::close(reading);
-            }
+            if (error_ == 0 && ::ftruncate(fd_, static_cast<off_t>(textLength())) != 0) error_ = errno;
+            if (into_)
+                finishInto();
+            else
+                finishReplaced();
         }
         if (error_ != 0) return describe(phoFile_, error_);
         return std::nullopt;
@@ -182,10 +177,25 @@ public:
 private:
     static constexpr std::size_t bufferBytes = 256 * 1024;
 
+    // The file is named, opened for reading for the player and renamed over the phoneme file.
+    void finishReplaced() {
+        if (error_ == 0 && temporary_.empty()) giveName();
+        // Opened for reading before the file is closed: its temporary name may be taken meanwhile.
+        const int reading = error_ == 0 ? readingCopyOf(fd_, temporary_) : -1;
+        if (error_ == 0 && reading < 0) error_ = errno;
+        if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+        if (error_ == 0) {
+            error_ = putInPlace(temporary_, phoFile_, reading, finishedFd_);
+            temporary_.clear();  // it is the phoneme file now, or gone
+        } else if (reading >= 0) {
+            ::close(reading);
+        }
+    }
+
     // The text in memory goes into the phoneme file, and is kept for the player, unchangeable.
     void finishInto() {
         if (finishedFd_ >= 0) ::close(std::exchange(finishedFd_, -1));
-        if (error_ == 0) error_ = writeInto(*into_, phoFile_, fd_, stringLength());
+        if (error_ == 0) error_ = writeInto(*into_, phoFile_, fd_, textLength(), {});
         const int seals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
         if (error_ == 0 && ::fcntl(fd_, F_ADD_SEALS, seals) == 0)
             finishedFd_ = std::exchange(fd_, -1);
@@ -193,11 +203,8 @@ private:
             ::close(std::exchange(fd_, -1));
     }
 
-    // Bytes of the string form: all but the newest byte.
-    std::int64_t stringLength() const {
-        if (put_ == 0) return 0;
-        return put_ - (newestIsBackslash_ ? 2 : 1);
-    }
+    // The phoneme text without its last line end: the file ends in the last pause line's "_ 50".
+    std::int64_t textLength() const { return put_ > 0 ? put_ - 1 : 0; }
 
     void put(std::string_view piece) {
         put_ += static_cast<std::int64_t>(piece.size());
@@ -224,7 +231,7 @@ private:
     }
 
     void writeOut(std::string_view bytes) {
-        while (!bytes.empty() && error_ == 0) {
+        while (!bytes.empty() && error_ == 0 && fd_ >= 0) {
             const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
@@ -258,11 +265,11 @@ private:
     std::optional<OutputTarget> into_;  // the phoneme file written into, for a draft kept in memory
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    std::int64_t put_ = 0;     // bytes of the string form put so far, the newest byte's among them
+    std::int64_t put_ = 0;     // bytes of the phoneme text put so far
     std::int64_t inFile_ = 0;  // of them, the bytes the file holds
-    bool newestIsBackslash_ = false;
-    int error_ = 0;         // the first failure, an errno value
-    std::string overflow_;  // the bytes the file could not take
+    int error_ = 0;            // the first failure, an errno value
+    std::string refusal_;      // why a draft with no file cannot become the phoneme file
+    std::string overflow_;     // the bytes the file could not take, or all of them with no file
 };
 
 }  // namespace
@@ -276,10 +283,10 @@ std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
     target_ = outputTargetOf(phoFile);
     switch (target_.kind) {
         case TargetKind::blockDevice:
-            return nullptr;  // writePhoFile refuses it
+            return std::make_unique<FileDraft>(phoFile, finishedFd_, blockDeviceRefused(phoFile));
         case TargetKind::writtenInto: {
             const int fd = ::memfd_create("mowa.pho", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-            if (fd < 0) return nullptr;
+            if (fd < 0) return std::make_unique<FileDraft>(phoFile, finishedFd_, std::string{}, target_);
             return std::make_unique<FileDraft>(fd, std::string{}, phoFile, finishedFd_, target_);
         }
         case TargetKind::replaced:
@@ -293,58 +300,8 @@ std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
     std::string temporary = temporaryNameFor(phoFile);
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) return std::make_unique<FileDraft>(fd, std::move(temporary), phoFile, finishedFd_);
-    return nullptr;
-}
-
-std::optional<std::string> DiskPhoOutput::writePhoFile(const CharList& text, std::int64_t length) {
-    const std::string& phoFile = settings_.phoFile;
-    if (finishedFd_ >= 0) ::close(std::exchange(finishedFd_, -1));
-    target_ = outputTargetOf(phoFile);
-    if (target_.kind == TargetKind::blockDevice) return blockDeviceRefused(phoFile);
-    if (target_.kind == TargetKind::writtenInto) {
-        // No copy is kept: the sound file cannot be made from this text.
-        const int fd = openWrittenInto(target_, phoFile);
-        if (fd < 0) return describe(phoFile, errno);
-        int error = 0;
-        {
-            FdConsole file(fd);
-            text.writeString(length, [&file](std::string_view piece) { file.write(piece); });
-            file.flush();
-            error = file.error();
-        }
-        if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-        if (error != 0) return describe(phoFile, error);
-        return std::nullopt;
-    }
-
-    const std::string temporary = temporaryNameFor(phoFile);
-    setFileToRemove(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        clearFileToRemove();
-        return describe(phoFile, errno);
-    }
-
-    int error = 0;
-    {
-        auto file = std::make_unique<FdConsole>(fd);
-        text.writeString(length, [&file](std::string_view piece) { file->write(piece); });
-        file->flush();
-        error = file->error();
-    }
-    // Opened for reading before the file is closed: its temporary name may be taken meanwhile.
-    const int reading = error == 0 ? readingCopyOf(fd, temporary) : -1;
-    if (error == 0 && reading < 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        if (reading >= 0) ::close(reading);
-        ::unlink(temporary.c_str());
-        clearFileToRemove();
-    } else {
-        error = putInPlace(temporary, phoFile, reading, finishedFd_);
-    }
-    if (error != 0) return describe(phoFile, error);
-    return std::nullopt;
+    const int error = errno;
+    return std::make_unique<FileDraft>(phoFile, finishedFd_, describe(phoFile, error));
 }
 
 std::optional<std::string> DiskPhoOutput::startPlayer() {

@@ -34,10 +34,9 @@ public:
     ~DiskPhoOutput() override;
 
     // The temporary file, written while the run goes on: one without a name where the system offers
-    // that, so an interrupted run leaves nothing behind. None when the folder takes no new file; the
-    // text is then kept in memory and writePhoFile gives the reason.
+    // that, so an interrupted run leaves nothing behind. When the folder takes no new file, or the name
+    // is a block device, the text is kept in memory for the listing and finish() gives the reason.
     std::unique_ptr<PhoDraft> startDraft() override;
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override;
     std::optional<std::string> startPlayer() override;
 
 private:

@@ -31,9 +31,7 @@ bool convert(CharList&& list, std::string_view source, const Options& options, C
     try {
         ByteBuffer text = std::move(list).takeString();
         if (options.normalize) text = normalizeText(text.view());  // the text's own bytes are let go at once
-        Transcript transcript;
-        result = processText(text.view(), transcript, console, output,
-                             options.quiet ? Listing::quiet : Listing::shown);
+        result = processText(text.view(), console, output, options.quiet ? Listing::quiet : Listing::shown);
     } catch (const std::bad_alloc&) {
         sayNoMemory(console, errors, source);
         return false;

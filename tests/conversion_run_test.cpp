@@ -12,13 +12,10 @@ namespace {
 
 // The phoneme text of the given sentences, transcribed one by one, without its last line end.
 std::string phonemesOf(const std::vector<std::string>& sentences) {
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    for (std::string s : sentences) {
-        transcript.sentenceBuffer.empty();
-        transcribeSentence(s, transcript, console);
-    }
-    return *transcript.phoText.toString();
+    for (std::string s : sentences) transcribeSentence(s, lines, console);
+    return std::string(lines.content().substr(0, lines.content().size() - 1));
 }
 
 struct SplitCase {
@@ -45,20 +42,18 @@ TEST(ConversionRun, CutsTheTextIntoSentencesAtTheLastMarkOfEachRun) {
          "bytes a bit away from a mark are no marks"},
     };
     for (const SplitCase& c : cases) {
-        Transcript transcript;
         StringConsole console;
         MemoryPhoOutput output;
-        RunResult result = processText(c.text, transcript, console, output);
+        RunResult result = processText(c.text, console, output);
         EXPECT_EQ(result.outcome, RunOutcome::spoken) << c.note;
         EXPECT_EQ(output.file, phonemesOf(c.sentences)) << c.note;
     }
 }
 
 TEST(ConversionRun, ListingAndFileAreTheSameBytesEndingInAPauseWithoutLineEnd) {
-    Transcript transcript;
     StringConsole console;
     MemoryPhoOutput output;
-    processText("Tak. Nie!", transcript, console, output);
+    processText("Tak. Nie!", console, output);
     EXPECT_EQ(console.text, output.file);
     EXPECT_TRUE(output.file.ends_with("\n_ 50\n_ 50")) << output.file;
     EXPECT_EQ(output.events, (std::vector<std::string>{"write", "play"}));
@@ -66,23 +61,20 @@ TEST(ConversionRun, ListingAndFileAreTheSameBytesEndingInAPauseWithoutLineEnd) {
 
 TEST(ConversionRun, TextWithoutMarkGivesOnlyTheMessage) {
     for (std::string text : {"Ala ma kota", ""}) {
-        Transcript transcript;
         StringConsole console;
         MemoryPhoOutput output;
-        RunResult result = processText(text, transcript, console, output);
+        RunResult result = processText(text, console, output);
         EXPECT_EQ(result.outcome, RunOutcome::noMark);
         EXPECT_EQ(console.text, "\nNie rozpoznano Prozodii!!!\n");
         EXPECT_TRUE(output.events.empty());
-        EXPECT_TRUE(transcript.phoText.empty());
     }
 }
 
 TEST(ConversionRun, AFileThatCannotBeWrittenIsReportedAndThePlayerNotStarted) {
-    Transcript transcript;
     StringConsole console;
     MemoryPhoOutput output;
     output.failWith = "mowa.pho: Read-only file system";
-    RunResult result = processText("Tak.", transcript, console, output);
+    RunResult result = processText("Tak.", console, output);
     EXPECT_EQ(result.outcome, RunOutcome::phoFileFailed);
     EXPECT_EQ(result.error, "mowa.pho: Read-only file system");
     EXPECT_EQ(output.events, std::vector<std::string>{"write"});
@@ -90,11 +82,10 @@ TEST(ConversionRun, AFileThatCannotBeWrittenIsReportedAndThePlayerNotStarted) {
 }
 
 TEST(ConversionRun, EveryRunStartsFromAnEmptyPhonemeText) {
-    Transcript transcript;
     StringConsole console;
     MemoryPhoOutput output;
-    processText("Raz.", transcript, console, output);
-    processText("Dwa.", transcript, console, output);
+    processText("Raz.", console, output);
+    processText("Dwa.", console, output);
     EXPECT_EQ(output.file, phonemesOf({"Dwa."}));
 }
 

@@ -286,18 +286,22 @@ std::string transcribeByRows(std::string sentence, std::string& consoleText) {
         if (s[p] == '!') state.sentenceType = SentenceType::exclamation;
         if (s[p] == '?') state.sentenceType = SentenceType::question;
     }
-    SentenceBuffer buffer;
+    // The two line forms: "symbol duration 0 pitch \n", and the pause line.
+    std::string lines;
+    const auto phonemeLine = [&](std::string_view symbol, int duration) {
+        lines += std::string(symbol) + ' ' + std::to_string(duration) + " 0 " + std::to_string(state.pitch) +
+                 " \n";
+    };
+    const std::string pauseLine = "_ 50\n";
     for (std::size_t j = 0; j <= m;) {
         const Windows w = windowsAt(s, m, j);
         if (intonationStep(state, console) == Intonation::ends) break;
         const Rule* rule = ruleByRows(w);
         for (const Line& line : rule->lines) {
-            if (line.kind == Line::Kind::phoneme)
-                emitPhoneme(buffer, line.symbol, line.duration, state.pitch);
+            if (line.kind == Line::Kind::phoneme) phonemeLine(line.symbol, line.duration);
             if (line.kind == Line::Kind::itself)
-                emitPhoneme(buffer, std::string(1, static_cast<char>(w.byte(WindowKind::cur))), line.duration,
-                            state.pitch);
-            if (line.kind == Line::Kind::pause) emitPause(buffer);
+                phonemeLine(std::string(1, static_cast<char>(w.byte(WindowKind::cur))), line.duration);
+            if (line.kind == Line::Kind::pause) lines += pauseLine;
         }
         if (rule->counts == Count::yes) ++state.phonemesInWord;
         if (rule->counts == Count::newWord || rule->counts == Count::wordBreak) state.phonemesInWord = 0;
@@ -305,9 +309,9 @@ std::string transcribeByRows(std::string sentence, std::string& consoleText) {
         if (!rule->consoleLine.empty()) console.writeLine(rule->consoleLine);
         j += 1 + static_cast<std::size_t>(rule->extraSkip);
     }
-    emitPause(buffer);
+    lines += pauseLine;
     consoleText = console.text;
-    return std::string(buffer.content());
+    return lines;
 }
 
 TEST(DerivedForms, WholeSentencesGiveTheLinesOfTheTablesReadRowByRow) {
@@ -315,25 +319,25 @@ TEST(DerivedForms, WholeSentencesGiveTheLinesOfTheTablesReadRowByRow) {
         std::string expectedConsole;
         const std::string expected = transcribeByRows(sentence, expectedConsole);
         std::string copy = sentence;
-        Transcript transcript;
+        PhoTextBuffer lines;
         StringConsole console;
-        transcribeSentence(copy, transcript, console);
-        ASSERT_EQ(*transcript.phoText.toString() + "\n", expected) << "sentence \"" << sentence << "\"";
+        transcribeSentence(copy, lines, console);
+        ASSERT_EQ(lines.content(), expected) << "sentence \"" << sentence << "\"";
         ASSERT_EQ(console.text, expectedConsole) << "sentence \"" << sentence << "\"";
     }
 }
 
-// A sentence far longer than the buffer's first room, with no mark inside: its lines move on in pieces.
+// A sentence far longer than the rooms its lines are written into, with no mark inside.
 TEST(DerivedForms, ALongSentenceGivesTheLinesOfTheTablesReadRowByRow) {
     std::string sentence;
     for (const std::string& s : randomSentences(20000, 7)) sentence += s.substr(0, s.size() - 1) + ' ';
     sentence += '!';
     std::string expectedConsole;
     const std::string expected = transcribeByRows(sentence, expectedConsole);
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    transcribeSentence(sentence, transcript, console);
-    EXPECT_TRUE(*transcript.phoText.toString() + "\n" == expected);
+    transcribeSentence(sentence, lines, console);
+    EXPECT_TRUE(lines.content() == expected);
     EXPECT_EQ(console.text, expectedConsole);
 }
 

@@ -16,11 +16,11 @@ namespace {
 
 // Transcribes one sentence into a fresh transcript and gives the phoneme text with its last line end.
 std::string transcribe(std::string sentence, std::string* console = nullptr) {
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole out;
-    transcribeSentence(sentence, transcript, out);
+    transcribeSentence(sentence, lines, out);
     if (console) *console = out.text;
-    return transcript.phoText.empty() ? "" : *transcript.phoText.toString() + "\n";
+    return std::string(lines.content());
 }
 
 TEST(Frame, WorkedExampleGivesThirteenLines) {
@@ -42,11 +42,11 @@ TEST(Frame, WorkedExampleGivesThirteenLines) {
 
 TEST(Frame, CapitalsGiveTheSameLinesAndTheSentenceIsLowerCasedInPlace) {
     std::string sentence = "ALA MA KOTA.";
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    transcribeSentence(sentence, transcript, console);
+    transcribeSentence(sentence, lines, console);
     EXPECT_EQ(sentence, "ala ma kota.");
-    EXPECT_EQ(*transcript.phoText.toString() + "\n", transcribe("Ala ma kota."));
+    EXPECT_EQ(lines.content(), transcribe("Ala ma kota."));
 }
 
 struct SentenceCase {
@@ -190,28 +190,38 @@ TEST(Conditions, TestsJoinedByAndOrAndNot) {
         EXPECT_EQ(holds(c.condition, windowsAt(bytes, s.size(), c.j)), c.holds) << c.note;
 }
 
-TEST(SentenceBuffer, GrowsPastItsRoomAndKeepsWhatItHolds) {
-    SentenceBuffer buffer;
-    buffer.giveRoom(4);
+TEST(PhoTextBuffer, GrowsPastItsRoomAndKeepsWhatItHolds) {
+    PhoTextBuffer buffer;
+    buffer.reserve(4);
     std::string expected;
     for (int i = 0; i < 100; ++i) {
-        emitPhoneme(buffer, "ts'", 60, 200 + i);
-        expected += "ts' 60 0 " + std::to_string(200 + i) + " \n";
+        const std::string line = "ts' 60 0 " + std::to_string(200 + i) + " \n";
+        buffer.append(line);
+        expected += line;
     }
-    emitPause(buffer);
+    buffer.append("_ 50\n");
     expected += "_ 50\n";
     EXPECT_EQ(buffer.content(), expected);
-    buffer.giveRoom(16);  // a new room never loses what the buffer holds
+    buffer.reserve(16);  // a smaller room never loses what the buffer holds
     EXPECT_EQ(buffer.content(), expected);
-    buffer.empty();
-    EXPECT_EQ(buffer.fillCount(), 0u);
+    buffer.clear();
+    EXPECT_EQ(buffer.content(), "");
+    EXPECT_GE(buffer.capacity(), expected.size()) << "the room is kept for the next text";
 }
 
-// Keeps every piece of phoneme text it is handed, apart.
+// Gives rooms of `size` bytes and keeps every piece of phoneme text taken from them, apart.
 class PieceSink final : public PhoTextSink {
 public:
-    void append(std::string_view bytes) override { pieces.emplace_back(bytes); }
+    explicit PieceSink(std::size_t size) : room_(size, '\0') {}
+    std::span<char> room(std::size_t bytes) override {
+        EXPECT_LE(bytes, room_.size());
+        return {room_.data(), room_.size()};
+    }
+    void took(std::size_t bytes) override { pieces.emplace_back(room_.data(), bytes); }
     std::vector<std::string> pieces;
+
+private:
+    std::string room_;
 };
 
 TEST(Frame, ALongSentenceMovesItsLinesOnInWholeLinesAsItGoes) {
@@ -229,36 +239,19 @@ TEST(Frame, ALongSentenceMovesItsLinesOnInWholeLinesAsItGoes) {
     EXPECT_EQ(lines, sentence.size() + 1);
     EXPECT_EQ(whole.substr(0, 24), "a 70 0 218 \nl 50 0 216 \n");
 
-    PieceSink sink;
-    Transcript transcript;
-    transcript.sink = &sink;
+    // Rooms of 4 KiB: the lines go on in pieces of whole lines, as they are made.
+    PieceSink sink(4096);
     StringConsole console;
-    transcribeSentence(sentence, transcript, console);
-    EXPECT_TRUE(transcript.phoText.empty());
-    ASSERT_GT(sink.pieces.size(), 2u);
-    // Every piece but the last moves on at the first line that brings it to the same amount: each is at
-    // least that amount, and without its last line (each position writes one here) below it.
-    std::size_t smallest = SIZE_MAX, largestWithoutLastLine = 0;
+    transcribeSentence(sentence, sink, console);
+    ASSERT_GT(sink.pieces.size(), 80u);
     std::string joined;
     for (std::size_t i = 0; i < sink.pieces.size(); ++i) {
         const std::string& piece = sink.pieces[i];
+        ASSERT_FALSE(piece.empty()) << "piece " << i;
         EXPECT_EQ(piece.back(), '\n') << "piece " << i;
-        if (i + 1 < sink.pieces.size()) {
-            smallest = std::min(smallest, piece.size());
-            largestWithoutLastLine =
-                std::max(largestWithoutLastLine, piece.find_last_of('\n', piece.size() - 2) + 1);
-        }
         joined += piece;
     }
-    EXPECT_LT(largestWithoutLastLine, smallest);
     EXPECT_TRUE(joined == whole) << "the pieces differ from the phoneme text of the sentence";
-}
-
-TEST(Frame, AppendToPhoTextStopsAtTheFirstNul) {
-    CharList phoText;
-    appendToPhoText(phoText, std::string_view("_ 50\n\0junk", 10));
-    phoText.push('\n');
-    EXPECT_EQ(*phoText.toString(), "_ 50\n");
 }
 
 }  // namespace

@@ -92,10 +92,10 @@ TEST(Intonation, SentenceWithoutTypeEndsWithTheMessageFlushed) {
 }
 
 std::string transcribe(std::string sentence) {
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    transcribeSentence(sentence, transcript, console);
-    return *transcript.phoText.toString() + "\n";
+    transcribeSentence(sentence, lines, console);
+    return std::string(lines.content());
 }
 
 TEST(Intonation, ContoursOfWholeSentences) {

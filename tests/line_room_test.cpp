@@ -1,5 +1,5 @@
-// A sink that keeps the phoneme text in a buffer of its own gets the lines written in place, and gets the
-// same bytes as the phoneme text, however much room it offers at a time.
+// A sink gets the same phoneme text however much room it offers at a time: just what a position asks
+// for, a little more, or much more.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@ class RoomSink final : public PhoTextSink {
 public:
     explicit RoomSink(std::size_t extra) : extra_(extra) {}
 
-    void append(std::string_view bytes) override { text.append(bytes); }
     std::span<char> room(std::size_t bytes) override {
         given_.assign(bytes + extra_, '\x7F');  // never a byte of a line
         return {given_.data(), given_.size()};
@@ -35,14 +34,11 @@ private:
 };
 
 std::string phoTextOf(const std::vector<std::string>& sentences, std::string& consoleText) {
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    for (std::string sentence : sentences) {
-        transcript.sentenceBuffer.empty();
-        transcribeSentence(sentence, transcript, console);
-    }
+    for (std::string sentence : sentences) transcribeSentence(sentence, lines, console);
     consoleText = console.text;
-    return transcript.phoText.empty() ? "" : *transcript.phoText.toString() + "\n";
+    return std::string(lines.content());
 }
 
 TEST(LineRoom, ASinkWithRoomOfItsOwnGetsTheLinesOfThePhonemeText) {
@@ -68,14 +64,10 @@ TEST(LineRoom, ASinkWithRoomOfItsOwnGetsTheLinesOfThePhonemeText) {
     for (const std::size_t extra :
          {std::size_t{0}, std::size_t{7}, std::size_t{1000}, std::size_t{1} << 20}) {
         RoomSink sink(extra);
-        Transcript transcript;
-        transcript.sink = &sink;
         StringConsole console;
-        for (std::string sentence : sentences) transcribeSentence(sentence, transcript, console);
+        for (std::string sentence : sentences) transcribeSentence(sentence, sink, console);
         EXPECT_TRUE(sink.text == expected) << "room of " << extra << " bytes more than asked";
         EXPECT_EQ(console.text, expectedConsole);
-        EXPECT_TRUE(transcript.phoText.empty());
-        EXPECT_EQ(transcript.sentenceBuffer.fillCount(), 0u) << "the lines never went through the buffer";
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "memory_pho_output.h"
 #include "run/conversion_run.h"
+#include "text/char_list.h"
 
 namespace mowa {
 namespace {
@@ -18,13 +19,10 @@ struct OnePass {
     std::string phonemes, console;
 };
 OnePass onePass(const std::vector<std::string>& sentences) {
-    Transcript single;
+    PhoTextBuffer lines;
     StringConsole console;
-    for (std::string s : sentences) {
-        single.sentenceBuffer.empty();
-        transcribeSentence(s, single, console);
-    }
-    return {*single.phoText.toString(), console.text};
+    for (std::string s : sentences) transcribeSentence(s, lines, console);
+    return {std::string(lines.content().substr(0, lines.content().size() - 1)), console.text};
 }
 
 // Adds a sentence to the text, and to `sentences` as the run hands it on.
@@ -41,10 +39,9 @@ void addSentence(std::string& text, std::vector<std::string>& sentences, const s
 
 void expectOnePass(const std::string& text, const std::vector<std::string>& sentences) {
     const OnePass expected = onePass(sentences);
-    Transcript transcript;
     StringConsole console;
     MemoryPhoOutput output;
-    ASSERT_EQ(processText(text, transcript, console, output).outcome, RunOutcome::spoken);
+    ASSERT_EQ(processText(text, console, output).outcome, RunOutcome::spoken);
     EXPECT_EQ(output.players(), 1);
     ASSERT_EQ(output.file.size(), expected.phonemes.size());
     EXPECT_TRUE(output.file == expected.phonemes) << "the phoneme texts differ";

@@ -55,14 +55,13 @@ TEST(MemoryFailure, ReachesTheCallerFromTheThreadsOfALongText) {
     // which take room for a piece's lines (several hundred KB) first.
     std::string text;
     while (text.size() < 300'000) text += "Ala ma kota, a kot ma Ale. ";
-    Transcript transcript;
     StringConsole console;
     MemoryPhoOutput output;
     bool failed = false;
     {
         FailingFrom big(256 * 1024);
         try {
-            processText(text, transcript, console, output);
+            processText(text, console, output);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
@@ -72,9 +71,8 @@ TEST(MemoryFailure, ReachesTheCallerFromTheThreadsOfALongText) {
     EXPECT_EQ(output.file, "");
 
     // With memory enough, the same run in the same process goes through.
-    Transcript again;
     StringConsole console2;
-    ASSERT_EQ(processText(text, again, console2, output).outcome, RunOutcome::spoken);
+    ASSERT_EQ(processText(text, console2, output).outcome, RunOutcome::spoken);
     EXPECT_EQ(output.players(), 1);
 }
 

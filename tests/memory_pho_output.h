@@ -1,8 +1,9 @@
 #pragma once
-// A phoneme output for tests of the conversion run: keeps the phoneme file in memory, notes each write
-// and player start in order, and can be told to fail the write.
+// A phoneme output for tests of the conversion run: its draft keeps the phoneme text in memory, each
+// finished file and player start is noted in order, and the file can be told to fail.
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,22 +14,41 @@ namespace mowa {
 
 class MemoryPhoOutput final : public PhoOutput {
 public:
-    std::optional<std::string> writePhoFile(const CharList& text, std::int64_t length) override {
-        events.push_back("write");
-        if (failWith) return failWith;
-        file.clear();
-        text.writeString(length, [this](std::string_view piece) { file += piece; });
-        return std::nullopt;
-    }
+    std::unique_ptr<PhoDraft> startDraft() override { return std::make_unique<Draft>(*this); }
     std::optional<std::string> startPlayer() override {
         events.push_back("play");
         return std::nullopt;
     }
     long players() const { return std::count(events.begin(), events.end(), "play"); }
 
-    std::string file;
+    std::string file;  // the last phoneme file finished
     std::vector<std::string> events;
     std::optional<std::string> failWith;
+
+private:
+    class Draft final : public PhoDraft {
+    public:
+        explicit Draft(MemoryPhoOutput& output) : output_(output) {}
+        std::span<char> room(std::size_t bytes) override { return lines_.room(bytes); }
+        void took(std::size_t bytes) override { lines_.took(bytes); }
+        void print(Console& console) override { console.write(text()); }
+        std::optional<std::string> finish() override {
+            output_.events.push_back("write");
+            if (output_.failWith) return output_.failWith;
+            output_.file = text();
+            return std::nullopt;
+        }
+
+    private:
+        // The file and the listing end without the last line end.
+        std::string_view text() const {
+            const std::string_view lines = lines_.content();
+            return lines.substr(0, lines.empty() ? 0 : lines.size() - 1);
+        }
+
+        MemoryPhoOutput& output_;
+        PhoTextBuffer lines_;
+    };
 };
 
 }  // namespace mowa

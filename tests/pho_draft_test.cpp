@@ -1,6 +1,6 @@
-// The phoneme file written while a run goes on: the file and the listing are the phoneme text's string
-// form, a draft never finished leaves nothing behind, and a file that cannot take the text loses none of
-// the listing.
+// The phoneme file written while a run goes on: the file and the listing are the phoneme text without
+// its last line end, a draft never finished leaves nothing behind, and a file that cannot take the text
+// (or cannot be made at all) loses none of the listing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,11 +29,23 @@ std::string readAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The string form a character list gives for the same pushes.
-std::string stringFormOf(const std::vector<std::string>& pieces) {
-    CharList list;
-    for (const std::string& piece : pieces) list.append(piece);
-    return list.toString().value_or("");
+// The phoneme file of a text handed over in these pieces: all of it but the last line end.
+std::string fileOf(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) text += piece;
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+// Hands `bytes` to the draft the way the transcription writes: into the room it gives.
+void writeInPlace(PhoDraft& draft, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::span<char> room = draft.room(std::min<std::size_t>(bytes.size(), 88));
+        const std::size_t take = std::min(room.size(), bytes.size());
+        std::memcpy(room.data(), bytes.data(), take);
+        draft.took(take);
+        bytes.remove_prefix(take);
+    }
 }
 
 // Runs each test in a fresh working folder, as mowa writes mowa.pho in the working folder.
@@ -60,7 +74,7 @@ protected:
     std::filesystem::path folder_, previous_;
 };
 
-TEST_F(PhoDraftTest, FileAndListingAreTheStringForm) {
+TEST_F(PhoDraftTest, FileAndListingAreThePhonemeTextWithoutItsLastLineEnd) {
     const std::string big(300 * 1024, 'a');  // larger than the draft's buffer
     struct Case {
         std::vector<std::string> pieces;
@@ -69,7 +83,7 @@ TEST_F(PhoDraftTest, FileAndListingAreTheStringForm) {
     const std::vector<Case> cases = {
         {{"_ 50\n"}, "one pause"},
         {{"a 70 0 220 \n", "_ 50\n", "e 70 0 215 \n_ 50\n"}, "lines in several pieces"},
-        {{"a\\b", "\\", "c\\"}, "backslashes, the newest one too"},
+        {{"a\\b", "\\", "c\\"}, "backslashes go in as they are, the newest one too"},
         {{"x", big, "\\", big, "y\n"}, "pieces larger than the buffer among small ones"},
         {{std::string(5, '\\')}, "only backslashes"},
     };
@@ -78,12 +92,18 @@ TEST_F(PhoDraftTest, FileAndListingAreTheStringForm) {
         DiskPhoOutput output;
         std::unique_ptr<PhoDraft> draft = output.startDraft();
         ASSERT_NE(draft, nullptr);
-        for (const std::string& piece : c.pieces) draft->append(piece);
+        // Pieces written in place and pieces made elsewhere, by turns.
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            if (i % 2 == 0)
+                writeInPlace(*draft, c.pieces[i]);
+            else
+                draft->append(c.pieces[i]);
+        }
         StringConsole console;
         console.write("before ");
         draft->print(console);
         EXPECT_EQ(draft->finish(), std::nullopt) << c.note;
-        const std::string expected = stringFormOf(c.pieces);
+        const std::string expected = fileOf(c.pieces);
         EXPECT_TRUE(console.text == "before " + expected) << c.note;
         EXPECT_TRUE(readAll("mowa.pho") == expected) << c.note;
         EXPECT_EQ(names(), std::vector<std::string>{"mowa.pho"}) << c.note;
@@ -133,23 +153,36 @@ TEST_F(PhoDraftTest, FileThatCannotTakeTheTextKeepsTheWholeListing) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_TRUE(console.text == stringFormOf(pieces)) << "the listing lost text";
+    EXPECT_TRUE(console.text == fileOf(pieces)) << "the listing lost text";
     EXPECT_EQ(failure, "mowa.pho: File too large");
     EXPECT_EQ(readAll("mowa.pho"), "earlier");
     EXPECT_EQ(names(), std::vector<std::string>{"mowa.pho"});
 }
 
-TEST_F(PhoDraftTest, TextKeptInMemoryIsWrittenWholeOrNotAtAll) {
-    // Where no draft can be made the run keeps its text in a character list and writes it at the end.
-    CharList text;
-    text.append("a 70 0 220 \n_ 50\n");
-    DiskPhoOutput output;
-    EXPECT_EQ(output.writePhoFile(text, text.length()), std::nullopt);
-    EXPECT_EQ(readAll("mowa.pho"), "a 70 0 220 \n_ 50");
-    std::filesystem::remove("mowa.pho");
-    std::filesystem::create_directory("mowa.pho");
-    EXPECT_EQ(output.writePhoFile(text, text.length()), "mowa.pho: Is a directory");
-    EXPECT_EQ(names(), std::vector<std::string>{"mowa.pho"});
+TEST_F(PhoDraftTest, ADraftWithNoFileKeepsTheListingAndSaysWhy) {
+    const std::string lines = "a 70 0 220 \n_ 50\n";
+    struct Case {
+        std::string phoFile;
+        const char* reason;
+    };
+    std::filesystem::create_directory("taken.pho");
+    const std::vector<Case> cases = {
+        {"missing/mowa.pho", "missing/mowa.pho: No such file or directory"},
+        {"taken.pho", "taken.pho: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        PhoFileSettings settings;
+        settings.phoFile = c.phoFile;
+        DiskPhoOutput output(settings);
+        std::unique_ptr<PhoDraft> draft = output.startDraft();
+        ASSERT_NE(draft, nullptr);
+        writeInPlace(*draft, lines);
+        StringConsole console;
+        draft->print(console);
+        EXPECT_EQ(console.text, "a 70 0 220 \n_ 50") << c.reason;
+        EXPECT_EQ(draft->finish(), c.reason);
+        EXPECT_EQ(names(), std::vector<std::string>{"taken.pho"}) << c.reason;
+    }
 }
 
 TEST_F(PhoDraftTest, ConsoleWritesFromAFileAfterWhatItHolds) {

@@ -73,10 +73,10 @@ struct Transcribed {
 
 Transcribed transcribe(std::string_view utf8) {
     std::string sentence = cp1250(utf8);
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    transcribeSentence(sentence, transcript, console);
-    return {*transcript.phoText.toString() + "\n", console.text};
+    transcribeSentence(sentence, lines, console);
+    return {std::string(lines.content()), console.text};
 }
 
 // The rule that fires at every visited position, as "[position] group #number", to show beside a failure.
@@ -341,13 +341,11 @@ TEST(Rules, ParagraphMatchesGoldenPhonemeText) {
     const std::string expected = readFile(dir + "paragraph.pho");
     ASSERT_FALSE(paragraph.empty());
 
-    Transcript transcript;
+    PhoTextBuffer lines;
     StringConsole console;
-    for (std::string sentence : splitSentences(paragraph)) {
-        transcript.sentenceBuffer.empty();
-        transcribeSentence(sentence, transcript, console);
-    }
-    const std::string actual = transcript.phoText.toString().value_or("");
+    for (std::string sentence : splitSentences(paragraph)) transcribeSentence(sentence, lines, console);
+    // The phoneme file ends with the last pause line, without its line end.
+    const std::string actual(lines.content().substr(0, lines.content().size() - 1));
     EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
     EXPECT_EQ(console.text, "Tu\n") << "dzika writes the console line once";
 }

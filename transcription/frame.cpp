@@ -38,46 +38,30 @@ constexpr std::string_view pauseLine = "_ 50\n";
 
 }  // namespace
 
-void SentenceBuffer::giveRoom(std::size_t bytes) {
-    if (bytes < fill_) bytes = fill_;
+void PhoTextSink::append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::span<char> room = this->room(1);
+        const std::size_t take = std::min(room.size(), bytes.size());
+        std::memcpy(room.data(), bytes.data(), take);
+        took(take);
+        bytes.remove_prefix(take);
+    }
+}
+
+void PhoTextBuffer::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
     auto room = std::make_unique_for_overwrite<char[]>(bytes);
     if (fill_ > 0) std::memcpy(room.get(), room_.get(), fill_);
     room_ = std::move(room);
     capacity_ = bytes;
 }
 
-void SentenceBuffer::grow(std::size_t more) {
-    std::size_t needed = fill_ + more;
-    giveRoom(needed > 2 * capacity_ ? needed : 2 * capacity_);
-}
-
-void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, int pitch) {
-    buffer.append(phonemeLineHead(symbol, duration) + phonemeLineTail(pitch));
-}
-
-void emitPause(SentenceBuffer& buffer) {
-    buffer.append(pauseLine);
-}
-
-void appendToPhoText(CharList& phoText, std::string_view bytes) {
-    phoText.append(bytes.substr(0, bytes.find('\0')));
-}
-
-void passOnLines(Transcript& transcript, std::string_view lines) {
-    if (transcript.sink != nullptr)
-        transcript.sink->appendLines(lines);
-    else
-        appendToPhoText(transcript.phoText, lines);
+void PhoTextBuffer::grow(std::size_t more) {
+    const std::size_t needed = fill_ + more;
+    reserve(needed > 2 * capacity_ ? needed : 2 * capacity_);
 }
 
 namespace {
-
-// Moves the buffer's lines onto the phoneme text, or on to the run's sink, and empties it. The lines
-// never hold a NUL: every symbol is a letter or a fixed text.
-void moveOn(SentenceBuffer& buffer, Transcript& transcript) {
-    passOnLines(transcript, buffer.content());
-    buffer.empty();
-}
 
 constexpr SentenceType typeOfMark(unsigned char c) {
     return c == '?'   ? SentenceType::question
@@ -239,68 +223,36 @@ const PitchTails& pitchTails() {
 // The most one position writes: every line of a rule at its longest (a head and a tail of eight bytes
 // each), and the 8 the last copy may pass.
 constexpr std::size_t positionBytes = Rule::mostLines * 2 * sizeof(Eight) + sizeof(Eight);
-// The room of the sentence buffer: the most every position of the sentence can write, so that the
-// buffer is seen to once for a whole ordinary sentence; and never more than twice the amount at which a
-// long sentence's lines move on to the phoneme text.
-constexpr std::size_t moveOnBytes = 64 * 1024;
-constexpr std::size_t largestRoom = 2 * moveOnBytes;
 
-// Where a sentence's lines are written, in place: in the sink's own buffer when it offers one, so that
-// they go on with no copy; else in the sentence buffer, from which they move on to the phoneme text or
-// to the sink (a long sentence's once they reach moveOnBytes, so that it never holds them twice).
+// Where a sentence's lines are written, in place: in the room the sink gives.
 class LineRoom {
 public:
-    LineRoom(Transcript& transcript, std::size_t m) : transcript_(transcript) {
-        if (PhoTextSink* sink = transcript.sink; sink != nullptr && !sink->room(positionBytes).empty())
-            inPlace_ = sink;
-        SentenceBuffer& buffer = transcript.sentenceBuffer;
-        const std::size_t room = m < largestRoom / positionBytes ? positionBytes * (m + 1) : largestRoom;
-        if (inPlace_ == nullptr && buffer.room() < room) buffer.giveRoom(room);
-    }
+    explicit LineRoom(PhoTextSink& sink) : sink_(sink) {}
 
-    // Takes the lines written up to p (none yet when p is null) and gives the next room at p: how many
-    // positions may follow before the next look. It is room for the most they can all write; in the
-    // sentence buffer, the run also ends before the position after which its lines could first reach
-    // moveOnBytes.
+    // Hands the sink the lines written up to p (none yet when p is null) and gives the next room at p:
+    // how many positions may follow before the next look, each of them writing the most it can.
     std::size_t seeTo(char*& p) {
-        if (inPlace_ != nullptr) {
-            if (p != nullptr) inPlace_->took(static_cast<std::size_t>(p - start_));
-            const std::span<char> room = inPlace_->room(positionBytes);
-            start_ = p = room.data();
-            return room.size() / positionBytes;
-        }
-        SentenceBuffer& buffer = transcript_.sentenceBuffer;
-        if (p != nullptr) {
-            buffer.filledTo(p);
-            if (buffer.fillCount() >= moveOnBytes) moveOn(buffer, transcript_);
-        }
-        p = buffer.roomFor(positionBytes);
-        const std::size_t fill = buffer.fillCount();
-        return std::min((buffer.room() - fill) / positionBytes, 1 + (moveOnBytes - 1 - fill) / positionBytes);
+        if (p != nullptr) sink_.took(static_cast<std::size_t>(p - start_));
+        const std::span<char> room = sink_.room(positionBytes);
+        start_ = p = room.data();
+        return room.size() / positionBytes;
     }
 
     // Writes the closing pause line after the lines up to p and hands them all on.
     void close(char* p) {
         seeTo(p);
         std::memcpy(p, pauseLine.data(), pauseLine.size());
-        p += pauseLine.size();
-        if (inPlace_ != nullptr) {
-            inPlace_->took(static_cast<std::size_t>(p - start_));
-        } else {
-            transcript_.sentenceBuffer.filledTo(p);
-            moveOn(transcript_.sentenceBuffer, transcript_);
-        }
+        sink_.took(pauseLine.size());
     }
 
 private:
-    Transcript& transcript_;
-    PhoTextSink* inPlace_ = nullptr;  // the sink written in place, or none
-    char* start_ = nullptr;           // of the room it gave last
+    PhoTextSink& sink_;
+    char* start_ = nullptr;  // of the room it gave last
 };
 
 }  // namespace
 
-void transcribeSentence(std::string& sentence, Transcript& transcript, Console& console) {
+void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console) {
     const std::size_t m = sentence.size();
     auto* s = reinterpret_cast<unsigned char*>(sentence.data());  // s[m] is the string's terminating NUL
 
@@ -313,7 +265,7 @@ void transcribeSentence(std::string& sentence, Transcript& transcript, Console& 
         state.sentenceType = typeOfMark(s[p]);
 
     // The lines are written in place, room seen to before every run of positions.
-    LineRoom room(transcript, m);
+    LineRoom room(sink);
     char* p = nullptr;
 
     if (state.sentenceType == SentenceType::none) {

@@ -1,6 +1,6 @@
 #pragma once
 // transcribeSentence: one sentence of code page 1250 text to the phoneme and pause lines of the
-// synthesiser, appended to the run's phoneme text.
+// synthesiser, written where the run's phoneme text goes.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/char_list.h"
 #include "text/console.h"
 
 namespace mowa {
@@ -29,27 +28,34 @@ struct SentenceState {
     std::int64_t phonemesInWord = 0;  // counting rules fired since the word (or a silent character) began
 };
 
-// The growing byte buffer one sentence's lines are written into before they join the phoneme text.
-class SentenceBuffer {
+// Where the phoneme text goes as the transcription makes it: the phoneme file being written, the lines
+// of one piece of a long text, or a caller's memory. Lines are written in place, into room the sink
+// gives, and handed over with took(); they never hold a NUL or a backslash.
+class PhoTextSink {
 public:
-    // Gives the buffer a new room of `bytes`, releasing the old one; what it holds is kept.
-    void giveRoom(std::size_t bytes);
-    void append(std::string_view bytes) {
-        if (bytes.size() > capacity_ - fill_) grow(bytes.size());
-        std::memcpy(room_.get() + fill_, bytes.data(), bytes.size());
-        fill_ += bytes.size();
-    }
-    // For writing in place: room for `bytes` more after the fill, and where they go. filledTo then sets
-    // the fill to the end of what was written.
-    char* roomFor(std::size_t bytes) {
+    virtual ~PhoTextSink() = default;
+    // Room for at least `bytes` next bytes of the phoneme text (more where the sink has it).
+    virtual std::span<char> room(std::size_t bytes) = 0;
+    // Takes the first `bytes` of the last room given as the next bytes of the phoneme text.
+    virtual void took(std::size_t bytes) = 0;
+    // Takes bytes of the phoneme text made elsewhere (a piece of a long text, transcribed on its own);
+    // they are copied into the sink's room.
+    virtual void append(std::string_view bytes);
+};
+
+// Phoneme text kept in memory, in a buffer that grows at its end.
+class PhoTextBuffer final : public PhoTextSink {
+public:
+    std::span<char> room(std::size_t bytes) override {
         if (bytes > capacity_ - fill_) grow(bytes);
-        return room_.get() + fill_;
+        return {room_.get() + fill_, capacity_ - fill_};
     }
-    void filledTo(const char* end) { fill_ = static_cast<std::size_t>(end - room_.get()); }
-    const char* start() const { return room_.get(); }
-    void empty() { fill_ = 0; }
-    std::size_t fillCount() const { return fill_; }
-    std::size_t room() const { return capacity_; }
+    void took(std::size_t bytes) override { fill_ += bytes; }
+
+    // Gives the buffer room for `bytes` in all, keeping what it holds.
+    void reserve(std::size_t bytes);
+    void clear() { fill_ = 0; }
+    std::size_t capacity() const { return capacity_; }
     std::string_view content() const { return {room_.get(), fill_}; }
 
 private:
@@ -60,48 +66,9 @@ private:
     std::size_t fill_ = 0;
 };
 
-// Where the lines of a run go on from the sentence buffer when the run does not keep them in phoText:
-// the phoneme file being written, or a part of a long text transcribed on a thread of its own.
-class PhoTextSink {
-public:
-    virtual ~PhoTextSink() = default;
-    // Takes the next bytes of the phoneme text, in order; they never hold a NUL.
-    virtual void append(std::string_view bytes) = 0;
-    // The same for whole lines the transcription made, which hold no backslash either (symbols, numbers,
-    // spaces and line ends only): a sink that doubles backslashes need not look for them.
-    virtual void appendLines(std::string_view lines) { append(lines); }
-    // For a sink that keeps the text in a buffer of its own: room there for at least `bytes` next bytes
-    // (more where it has it), where the transcription writes its lines in place and hands them over
-    // with took(), so that they are copied no more. None when the sink takes bytes through append alone.
-    virtual std::span<char> room(std::size_t bytes) {
-        (void)bytes;
-        return {};
-    }
-    // Takes the first `bytes` of the last room given, as if appended.
-    virtual void took(std::size_t bytes) { (void)bytes; }
-};
-
-// The phoneme text of a conversion run and the buffer of the sentence being transcribed: the run-wide
-// values the conversion run and the transcription share.
-struct Transcript {
-    CharList phoText;
-    SentenceBuffer sentenceBuffer;
-    PhoTextSink* sink = nullptr;  // when set, the lines go on to it and phoText stays empty
-};
-
-// Appends a phoneme line: "symbol duration 0 pitch \n".
-void emitPhoneme(SentenceBuffer& buffer, std::string_view symbol, int duration, int pitch);
-// Appends a pause line: "_ 50\n".
-void emitPause(SentenceBuffer& buffer);
-// Pushes the bytes onto the phoneme text, up to the first NUL.
-void appendToPhoText(CharList& phoText, std::string_view bytes);
-// Hands lines the transcription made on to the transcript's sink when it has one, else pushes them onto
-// its phoText.
-void passOnLines(Transcript& transcript, std::string_view lines);
-
-// Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and appends its lines to
-// transcript.phoText, or hands them to transcript.sink. The only console output is a fixed message for a
-// sentence without a type, and the line one rule writes.
-void transcribeSentence(std::string& sentence, Transcript& transcript, Console& console);
+// Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and writes its lines to
+// `sink`. The only console output is a fixed message for a sentence without a type, and the line one
+// rule writes.
+void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console);
 
 }  // namespace mowa
