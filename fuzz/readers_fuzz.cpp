@@ -75,16 +75,16 @@ void checkConsoleReader(const std::string& bytes) {
     if (!expected.empty()) expected.pop_back();  // the last byte read is left out
     if (got != doubled(expected)) fail("readConsoleText");
 
-    // The conversion takes the bytes from the second up to the first NUL, mapped, and ends with a NUL.
+    // The conversion takes the bytes from the second up to the first NUL, mapped; they enter the run with
+    // every backslash written twice.
     for (bool map : {false, true}) {
         const mowa::CharList list = mowa::convertConsoleText(got, map);
         std::string want;
         for (std::size_t i = 1; i < got.size() && got[i] != '\0'; ++i)
             want.push_back(map ? static_cast<char>(mowa::cp852ToCp1250(static_cast<unsigned char>(got[i])))
                                : got[i]);
-        if (list.toString() != doubled(want)) fail("convertConsoleText");
-        if (list.length() != static_cast<std::int64_t>(doubled(want).size()))
-            fail("convertConsoleText length");
+        if (list.view() != want) fail("convertConsoleText");
+        if (mowa::doubleBackslashes(list.view()) != doubled(want)) fail("convertConsoleText doubled");
     }
 }
 
@@ -101,10 +101,10 @@ void checkFileReader(const std::string& bytes) {
     // A byte 0xFF ends a file's text: nothing after it is read.
     std::string expected = joined(std::string_view(bytes).substr(0, bytes.find('\xFF')));
     if (auto recoded = mowa::fromUtf8(expected, mowa::CodePage::cp1250)) expected = *recoded;
-    if (list->toString() != doubled(expected)) fail("readTextFile");
-    // The string the run is given, made in the list's own memory.
-    const mowa::ByteBuffer text = std::move(*list).takeString();
-    if (text.view() != doubled(expected)) fail("readTextFile string in place");
+    if (list->view() != expected) fail("readTextFile");
+    // The text the run is given, its backslashes doubled in the list's own memory.
+    const mowa::ByteBuffer text = mowa::doubleBackslashes(std::move(*list).take());
+    if (text.view() != doubled(expected)) fail("readTextFile doubled in place");
 }
 
 }  // namespace

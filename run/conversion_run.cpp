@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "normalize/normalize.h"
 #include "text/char_list.h"
 
 namespace mowa {
@@ -266,6 +267,12 @@ bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& conso
 }
 
 }  // namespace
+
+RunResult convertText(CharList&& text, const RunSettings& settings, Console& console, PhoOutput& output) {
+    ByteBuffer bytes = doubleBackslashes(std::move(text).take());
+    if (settings.normalize) bytes = normalizeText(bytes.view());  // the text's own bytes are let go at once
+    return processText(bytes.view(), console, output, settings.listing);
+}
 
 RunResult processText(std::string_view text, Console& console, PhoOutput& output, Listing listing) {
     NullConsole silent;

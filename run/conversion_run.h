@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/char_list.h"
 #include "text/console.h"
 #include "transcription/frame.h"
 
@@ -53,6 +54,17 @@ struct RunResult {
 
 // Whether the phoneme text is listed on the console, with the transcription's own console lines.
 enum class Listing { shown, quiet };
+
+// How a text is converted: with its numbers, dates and abbreviations read as words first or not, and
+// listed on the console or not.
+struct RunSettings {
+    bool normalize = false;
+    Listing listing = Listing::shown;
+};
+
+// The conversion of a text as its reader gives it. The text enters the run with every backslash written
+// twice; it is normalised when the settings ask for it, then goes through processText.
+RunResult convertText(CharList&& text, const RunSettings& settings, Console& console, PhoOutput& output);
 
 // Runs the whole conversion of `text`: its sentences transcribed into a draft of the phoneme file,
 // which is listed, put in place and handed to the player. Quiet runs list nothing; the message for a

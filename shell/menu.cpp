@@ -5,9 +5,7 @@
 #include <new>
 #include <string>
 
-#include "normalize/normalize.h"
 #include "shell/text_readers.h"
-#include "text/large_memory.h"
 
 namespace mowa {
 
@@ -29,9 +27,8 @@ bool convert(CharList&& list, std::string_view source, const Options& options, C
              Console& errors, PhoOutput& output) {
     RunResult result;
     try {
-        ByteBuffer text = std::move(list).takeString();
-        if (options.normalize) text = normalizeText(text.view());  // the text's own bytes are let go at once
-        result = processText(text.view(), console, output, options.quiet ? Listing::quiet : Listing::shown);
+        const RunSettings settings{options.normalize, options.quiet ? Listing::quiet : Listing::shown};
+        result = convertText(std::move(list), settings, console, output);
     } catch (const std::bad_alloc&) {
         sayNoMemory(console, errors, source);
         return false;

@@ -15,8 +15,8 @@ namespace mowa {
 
 namespace {
 
-// The value a byte read takes at the end of a file; it ends every file text. A byte 0xFF in the file
-// ends the text there too: nothing after it is read. (UTF-8 never holds that byte.)
+// The value a byte read takes at the end of a file. A byte 0xFF in the file ends the text there too:
+// nothing after it is read. (UTF-8 never holds that byte.)
 constexpr unsigned char endOfFileByte = 0xFF;
 
 }  // namespace
@@ -31,10 +31,9 @@ std::string readConsoleText(ConsoleInput& input) {
     }
     input.clearEndOfInput();
     if (auto recoded = fromUtf8(bytes, CodePage::cp852)) bytes = std::move(*recoded);
-
-    CharList list;
-    list.append(bytes);
-    return list.toString().value_or(std::string{});
+    // The last byte read is the line end typed before the end of input: it is not part of the text.
+    if (!bytes.empty()) bytes.pop_back();
+    return doubleBackslashes(bytes);
 }
 
 CharList convertConsoleText(const std::string& text, bool mapCodePage) {
@@ -43,7 +42,6 @@ CharList convertConsoleText(const std::string& text, bool mapCodePage) {
         auto c = static_cast<unsigned char>(*p);
         list.push(mapCodePage ? cp852ToCp1250(c) : c);
     }
-    list.push(0);
     return list;
 }
 
@@ -99,10 +97,8 @@ std::optional<CharList> readTextFd(int fd, std::string& error) {
 
     bytes.setSize(joinCrLf(bytes.data(), bytes.size()));
     if (auto recoded = fromUtf8InPlace(bytes.data(), bytes.size(), CodePage::cp1250)) bytes.setSize(*recoded);
-    // The list takes the bytes over where they lie; the room left for it takes the end byte.
-    CharList list(std::move(bytes));
-    list.push(endOfFileByte);
-    return list;
+    // The list takes the bytes over where they lie.
+    return CharList(std::move(bytes));
 }
 
 }  // namespace mowa

@@ -1,6 +1,6 @@
 #pragma once
 // The text readers: typed text from the console, and a text file named on the command line. Each
-// hands on one string of code page 1250 bytes, built with a CharList.
+// hands on the code page 1250 bytes of its text in a CharList.
 
 #include <optional>
 #include <string>
@@ -16,12 +16,12 @@ namespace mowa {
 std::string readConsoleText(ConsoleInput& input);
 
 // A new list of the bytes of `text` from its second one up to its first NUL, each mapped from code page
-// 852 to 1250 when `mapCodePage` is set, ended by a NUL that the list's string leaves out.
+// 852 to 1250 when `mapCodePage` is set.
 CharList convertConsoleText(const std::string& text, bool mapCodePage);
 
 // The bytes of the file at `path` up to its end or its first byte 0xFF, CR LF read as one line end and
-// UTF-8 re-encoded into code page 1250, ended by an end-of-file byte 0xFF that the list's string leaves
-// out. None, and the reason in `error`, when the file cannot be read (missing, unreadable, a directory).
+// UTF-8 re-encoded into code page 1250. None, and the reason in `error`, when the file cannot be read
+// (missing, unreadable, a directory).
 std::optional<CharList> readTextFile(const char* path, std::string& error);
 
 // The same for the text that can be read from `fd` up to its end (standard input, a pipe).

@@ -17,53 +17,58 @@ CharList listOf(std::string_view bytes) {
     return list;
 }
 
+// A plain restatement of the doubling.
+std::string doubled(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        out.push_back(c);
+        if (c == '\\') out.push_back(c);
+    }
+    return out;
+}
+
 struct ListCase {
     std::string pushed;
-    std::string expected;  // toString()
-    std::int64_t count;
+    std::string doubled;  // as the text enters the run
     const char* note;
 };
 
-TEST(CharList, StringLengthAndCountOfSmallLists) {
+TEST(CharList, KeepsEveryByteAndTheRunGetsItsBackslashesTwice) {
     const std::vector<ListCase> cases = {
-        {"a", "", 1, "one character gives the empty string"},
-        {"abc", "ab", 3, "the newest character is left out"},
-        {"a\\bc", "a\\\\b", 5, "a backslash is written twice and counted twice"},
-        {"\\xy", "\\\\x", 4, "a backslash in the first position is doubled too"},
-        {"x\\", "x", 3, "a newest backslash goes with its second count"},
-        {std::string("a\0b\0", 4), std::string("a\0b", 3), 4, "NULs inside are ordinary bytes"},
-        {std::string("\xFF\x00\xFF", 3), std::string("\xFF\x00", 2), 3, "0xFF is an ordinary byte"},
+        {"", "", "nothing"},
+        {"a", "a", "one character"},
+        {"abc", "abc", "no backslash"},
+        {"a\\bc", "a\\\\bc", "a backslash is written twice"},
+        {"\\xy", "\\\\xy", "a backslash in the first position is doubled too"},
+        {"x\\", "x\\\\", "and in the last"},
+        {"\\\\\\", "\\\\\\\\\\\\", "only backslashes"},
+        {std::string("a\0b\0", 4), std::string("a\0b\0", 4), "NULs are ordinary bytes"},
+        {std::string("\xFF\x00\xFF", 3), std::string("\xFF\x00\xFF", 3), "0xFF is an ordinary byte"},
     };
     for (const ListCase& c : cases) {
         CharList list = listOf(c.pushed);
-        ASSERT_TRUE(list.toString().has_value()) << c.note;
-        EXPECT_EQ(*list.toString(), c.expected) << c.note;
-        EXPECT_EQ(list.length(), static_cast<std::int64_t>(c.expected.size())) << c.note;
-        EXPECT_EQ(list.count(), c.count) << c.note;
+        EXPECT_EQ(list.toString(), c.pushed) << c.note;
+        EXPECT_EQ(list.length(), static_cast<std::int64_t>(c.pushed.size())) << c.note;
+        EXPECT_EQ(list.empty(), c.pushed.empty()) << c.note;
+        EXPECT_EQ(doubleBackslashes(list.view()), c.doubled) << c.note;
+        EXPECT_EQ(doubleBackslashes(std::move(list).take()).view(), c.doubled) << c.note;
     }
-}
-
-TEST(CharList, EmptyListHasNoString) {
-    CharList list;
-    EXPECT_FALSE(list.toString().has_value());
-    EXPECT_EQ(list.length(), 0);
-    EXPECT_EQ(list.count(), 0);
 }
 
 TEST(CharList, ToStringTwiceGivesEqualStringsAndLeavesTheListAlone) {
     CharList list = listOf("abc\\d");
-    std::optional<std::string> first = list.toString();
-    std::optional<std::string> second = list.toString();
+    const std::string first = list.toString();
+    const std::string second = list.toString();
     EXPECT_EQ(first, second);
     list.push('e');
-    EXPECT_EQ(*list.toString(), "abc\\\\d");
+    EXPECT_EQ(list.toString(), "abc\\de");
 }
 
-// A long list spans many blocks; pushes and bulk appends must give the same bytes in push order.
-TEST(CharList, LongListsKeepEveryByteInOrderAcrossBlocks) {
+// A long list grows many times; pushes and bulk appends give the same bytes in push order.
+TEST(CharList, LongListsKeepEveryByteInOrderAsTheyGrow) {
     std::string expected;
     CharList pushed, appended;
-    // Nine million bytes reach the largest blocks, which are mapped in huge pages.
+    // Nine million bytes reach the largest rooms, which are mapped in huge pages.
     for (int i = 0; i < 9000000; ++i) {
         char c = static_cast<char>('a' + i % 26);
         if (i % 1000 == 999) c = '\\';
@@ -72,36 +77,18 @@ TEST(CharList, LongListsKeepEveryByteInOrderAcrossBlocks) {
     }
     for (std::size_t at = 0; at < expected.size(); at += 77777)
         appended.append(std::string_view(expected).substr(at, 77777));
-    pushed.push('!');
-    appended.push('!');
-
-    std::string doubled;
-    for (char c : expected) {
-        doubled.push_back(c);
-        if (c == '\\') doubled.push_back(c);
-    }
-    EXPECT_EQ(*pushed.toString(), doubled);
-    EXPECT_EQ(*appended.toString(), doubled);
-    EXPECT_EQ(pushed.count(), appended.count());
-    EXPECT_EQ(pushed.length(), static_cast<std::int64_t>(doubled.size()));
-}
-
-TEST(CharList, WriteStringStopsAtTheLimitEvenInsideADoubledBackslash) {
-    CharList list = listOf("ab\\cd");
-    for (std::int64_t limit = 0; limit <= list.length(); ++limit) {
-        std::string written;
-        list.writeString(limit, [&](std::string_view piece) { written += piece; });
-        EXPECT_EQ(written, list.toString()->substr(0, static_cast<std::size_t>(limit))) << limit;
-    }
+    EXPECT_TRUE(pushed.view() == expected);
+    EXPECT_TRUE(appended.view() == expected);
+    EXPECT_TRUE(doubleBackslashes(std::move(pushed).take()).view() == doubled(expected));
 }
 
 TEST(CharList, MovedFromListIsEmpty) {
     CharList list = listOf("abc");
     CharList taken = std::move(list);
-    EXPECT_EQ(*taken.toString(), "ab");
+    EXPECT_EQ(taken.toString(), "abc");
     EXPECT_TRUE(list.empty());  // NOLINT: reading a moved-from list is part of its contract
     list = listOf("xy");
-    EXPECT_EQ(*list.toString(), "x");
+    EXPECT_EQ(list.toString(), "xy");
 }
 
 std::string bigWithBackslashes() {
@@ -111,6 +98,8 @@ std::string bigWithBackslashes() {
     return bytes;
 }
 
+// A file's text is read into a buffer that the list takes over; its backslashes are then doubled in that
+// same memory, which grows where it lacks room.
 TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
     struct Case {
         std::string bytes;
@@ -118,10 +107,10 @@ TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
         const char* note;
     };
     const std::vector<Case> cases = {
-        {"Ala ma kota.", 13, "room for the end byte"},
+        {"Ala ma kota.", 13, "room left over"},
         {"a\\b.", 8, "room for the doubled backslash too"},
         {"\\a\\\\b\\", 7, "backslashes first and last, no room for doubling them"},
-        {"full", 4, "the end byte opens a block of its own"},
+        {"full", 4, "no room left"},
         {std::string(3 << 20, 'x'), (3 << 20) + 1, "memory in huge pages"},
         {bigWithBackslashes(), 4 << 20, "huge pages grown for the doubling"},
         {std::string((2 << 20) - 3, 'y') + "\\\\", (2 << 20) - 1, "grown into huge pages"},
@@ -132,17 +121,14 @@ TEST(CharList, ListTakingABufferOverIsTheListOfItsBytes) {
         std::memcpy(buffer.data(), c.bytes.data(), c.bytes.size());
         buffer.setSize(c.bytes.size());
         CharList taken(std::move(buffer));
-        taken.push(0xFF);
-        CharList pushed = listOf(c.bytes);
-        pushed.push(0xFF);
-        const std::string expected = *pushed.toString();
-        EXPECT_EQ(taken.toString(), expected) << c.note;
-        EXPECT_EQ(taken.count(), pushed.count()) << c.note;
-        const ByteBuffer string = std::move(taken).takeString();
-        EXPECT_TRUE(string.view() == expected) << c.note;
+        EXPECT_TRUE(taken.view() == c.bytes) << c.note;
+        const ByteBuffer text = doubleBackslashes(std::move(taken).take());
+        EXPECT_TRUE(text.view() == doubled(c.bytes)) << c.note;
         EXPECT_TRUE(taken.empty()) << c.note;  // NOLINT: left empty by contract
-        // A list of many blocks gives its string too.
-        EXPECT_TRUE(std::move(pushed).takeString().view() == expected) << c.note;
+        // A list that grows as it is pushed gives the same.
+        CharList pushed = listOf(c.bytes);
+        pushed.push('!');
+        EXPECT_TRUE(doubleBackslashes(std::move(pushed).take()).view() == doubled(c.bytes + "!")) << c.note;
     }
 }
 

@@ -1,5 +1,5 @@
 // Long texts: the phoneme text of a long run, transcribed in pieces side by side, is the one a single
-// pass gives; character lists joined by moving their blocks read as one.
+// pass gives.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 #include "memory_pho_output.h"
 #include "run/conversion_run.h"
-#include "text/char_list.h"
 
 namespace mowa {
 namespace {
@@ -76,36 +75,6 @@ TEST(LongText, LongSentenceAmongShortOnesGivesTheTextOfOnePass) {
     addSentence(text, sentences, longOne + "!");
     while (text.size() < 1'600'000) addSentence(text, sentences, " Czy to nie proste?");
     expectOnePass(text, sentences);
-}
-
-TEST(LongText, ListsJoinedByMovingBlocksReadAsOne) {
-    struct Case {
-        std::string head, tail;
-        const char* note;
-    };
-    const std::vector<Case> cases = {
-        {"", "abc", "onto an empty list"},
-        {"abc", "", "an empty tail"},
-        {"a\\b", "\\cd", "backslashes on both sides"},
-        {std::string(100000, 'x'), std::string(70000, 'y') + "\\z", "many blocks on both sides"},
-    };
-    for (const Case& c : cases) {
-        CharList head, tail, whole;
-        head.append(c.head);
-        tail.append(c.tail);
-        whole.append(c.head + c.tail);
-        head.append(std::move(tail));
-        EXPECT_TRUE(tail.empty()) << c.note;  // NOLINT: the moved-from tail is empty by contract
-        EXPECT_EQ(head.toString(), whole.toString()) << c.note;
-        EXPECT_EQ(head.count(), whole.count()) << c.note;
-        EXPECT_EQ(head.length(), whole.length()) << c.note;
-        // Pushing after the join lands after the tail's bytes.
-        head.push('!');
-        whole.push('!');
-        head.push('?');
-        whole.push('?');
-        EXPECT_EQ(head.toString(), whole.toString()) << c.note;
-    }
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ private:
     std::unique_ptr<ConsoleInput> input_;
 };
 
+// The text as the conversion run reads it: every backslash written twice on the way in.
 std::string stringOf(const CharList& list) {
-    return list.toString().value_or("<none>");
+    return doubleBackslashes(list.view());
 }
 
 struct ConsoleCase {
