@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "transcription/rule_groups.h"
 
@@ -97,42 +98,6 @@ struct Evaluation {
     std::size_t slot = 0;  // for depends: a slot whose class would tell more
 };
 
-// The nodes decided so far, by a key of 63 bits: a table with open addressing, kept at most half full.
-class Memo {
-public:
-    Memo() : Memo(1024) {}
-
-    const ChainIndex::Node* find(std::uint64_t key) const {
-        for (std::size_t i = slotOf(key);; i = (i + 1) & (keys_.size() - 1)) {
-            if (keys_[i] == key + 1) return nodes_[i];
-            if (keys_[i] == 0) return nullptr;
-        }
-    }
-    void add(std::uint64_t key, const ChainIndex::Node* node) {
-        if (2 * (used_ + 1) > keys_.size()) {
-            Memo larger(2 * keys_.size());
-            for (std::size_t i = 0; i < keys_.size(); ++i)
-                if (keys_[i] != 0) larger.add(keys_[i] - 1, nodes_[i]);
-            *this = std::move(larger);
-        }
-        std::size_t i = slotOf(key);
-        while (keys_[i] != 0) i = (i + 1) & (keys_.size() - 1);
-        keys_[i] = key + 1;
-        nodes_[i] = node;
-        ++used_;
-    }
-
-private:
-    explicit Memo(std::size_t size) : keys_(size), nodes_(size) {}
-    std::size_t slotOf(std::uint64_t key) const {
-        return (key * 0x9E3779B97F4A7C15u >> 32) & (keys_.size() - 1);
-    }
-
-    std::vector<std::uint64_t> keys_;  // key + 1, or 0 where the place is free; as many as a power of two
-    std::vector<const ChainIndex::Node*> nodes_;
-    std::size_t used_ = 0;
-};
-
 }  // namespace
 
 // Makes the graph of one letter with conditions.
@@ -181,7 +146,7 @@ private:
         std::uint64_t key = std::uint64_t{i} << (7 * slots);
         for (std::size_t slot = 0; slot < slots; ++slot)
             key |= static_cast<std::uint64_t>(relevant[slot] + 1) << (7 * slot);
-        if (const Node* made = memo_.find(key)) return made;
+        if (const auto made = decided_.find(key); made != decided_.end()) return made->second;
 
         const Node* result;
         const Evaluation e = evaluate(rules_[i].rule->condition, 0, relevant);
@@ -202,7 +167,7 @@ private:
             }
             result = allSame ? next[0] : branch(e.slot, {next.data(), count});
         }
-        memo_.add(key, result);
+        decided_.emplace(key, result);
         return result;
     }
 
@@ -266,7 +231,7 @@ private:
     std::array<Classes, slots> classes_{};
     std::array<const std::uint8_t*, slots> classMaps_{};
     std::vector<std::uint32_t> testedFrom_;  // the slots the rules from the i-th on test, as bits
-    Memo memo_;
+    std::unordered_map<std::uint64_t, const Node*> decided_;
 };
 
 ChainIndex::ChainIndex(std::span<const RuleGroup* const> chain) {

@@ -86,9 +86,7 @@ constexpr Row contour[] = {
     {"Q10", question, Word::any, Phonemes::any, anyPitch, {Kind::toBase}},
 };
 
-// Word::any and Word::notLast follow from the bits of the key.
-constexpr std::size_t keyCount = contourKeys;
-
+// Whether a row's word and phoneme tests pass for a key of contourKey().
 constexpr bool wordHolds(Word word, std::size_t key) {
     switch (word) {
         case Word::any:
@@ -107,48 +105,6 @@ constexpr bool wordHolds(Word word, std::size_t key) {
 
 constexpr bool phonemesHold(Phonemes phonemes, std::size_t key) {
     return phonemes == Phonemes::any || (phonemes == Phonemes::some) == bool(key & 8);
-}
-
-// A row as a position of its type and key still has to try it: its pitch test and its effect.
-struct Candidate {
-    PitchTest pitch;
-    Effect effect;
-};
-
-// The rows of a type whose word and phoneme tests pass for one key, in table order, up to the first one
-// that passes every pitch (the rows after it can never apply).
-struct Candidates {
-    static constexpr std::size_t most = 5;
-    std::array<Candidate, most> rows{};
-    std::size_t count = 0;
-};
-
-// Worked out once from the table: for every type and key, the rows a position tries.
-constexpr auto candidatesOf = [] {
-    std::array<std::array<Candidates, keyCount>, 4> all{};
-    for (std::size_t type = 0; type < all.size(); ++type)
-        for (std::size_t key = 0; key < keyCount; ++key) {
-            if ((key & 3) == 3) continue;  // no word is both the first and the second
-            Candidates& c = all[type][key];
-            for (const Row& row : contour) {
-                if (static_cast<std::size_t>(row.type) != type || !wordHolds(row.word, key) ||
-                    !phonemesHold(row.phonemes, key))
-                    continue;
-                if (c.count == Candidates::most) throw "more rows for one type and key than a position tries";
-                c.rows[c.count++] = {row.pitch, row.effect};
-                if (row.pitch.lowest == INT_MIN && row.pitch.highest == INT_MAX) break;
-            }
-        }
-    return all;
-}();
-
-constexpr std::uint8_t noRow = 0xFF;
-
-// The first of the candidates whose pitch test the pitch passes, or noRow.
-constexpr std::uint8_t firstRowFor(const Candidates& c, int pitch) {
-    for (std::size_t r = 0; r < c.count; ++r)
-        if (c.rows[r].pitch.holds(pitch)) return static_cast<std::uint8_t>(r);
-    return noRow;
 }
 
 // A pitch and the step statements fall by: what a row's effect changes.
@@ -183,11 +139,14 @@ constexpr Pitch apply(Effect effect, Pitch p, int basePitch) {
     return p;
 }
 
-// The step at a position of this type and key: the first row whose pitch test passes, if any, applied.
+// The step at a position of this type and key: the first row of the table whose tests all pass,
+// applied; when none passes the pitch stays as it is.
 constexpr Pitch step(std::size_t type, std::size_t key, Pitch p, int basePitch) {
-    const Candidates& rows = candidatesOf[type][key];
-    const std::uint8_t row = firstRowFor(rows, p.pitch);
-    return row == noRow ? p : apply(rows.rows[row].effect, p, basePitch);
+    for (const Row& row : contour)
+        if (static_cast<std::size_t>(row.type) == type && wordHolds(row.word, key) &&
+            phonemesHold(row.phonemes, key) && row.pitch.holds(p.pitch))
+            return apply(row.effect, p, basePitch);
+    return p;
 }
 
 // "Nie mogę rozpoznać prozodii!!!" in code page 1250.

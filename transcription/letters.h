@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace mowa {
 
@@ -25,27 +26,21 @@ constexpr Decoded decodeOne(const char* text, std::size_t at, std::size_t size) 
     if (lead < 0x80) return {lead, 1};
     if (at + 1 >= size) throw "a rule letter is cut short";
     auto second = static_cast<unsigned char>(text[at + 1]);
-    unsigned codePoint = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
-    switch (codePoint) {
-        case 0x0105:
-            return {0xB9, 2};  // ą
-        case 0x0107:
-            return {0xE6, 2};  // ć
-        case 0x0119:
-            return {0xEA, 2};  // ę
-        case 0x0142:
-            return {0xB3, 2};  // ł
-        case 0x0144:
-            return {0xF1, 2};  // ń
-        case 0x00F3:
-            return {0xF3, 2};  // ó
-        case 0x015B:
-            return {0x9C, 2};  // ś
-        case 0x017A:
-            return {0x9F, 2};  // ź
-        case 0x017C:
-            return {0xBF, 2};  // ż
-    }
+    const unsigned codePoint = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
+    // The small Polish letters: their code points and their code page 1250 bytes.
+    constexpr std::pair<unsigned, unsigned char> polish[] = {
+        {0x0105, 0xB9},  // ą
+        {0x0107, 0xE6},  // ć
+        {0x0119, 0xEA},  // ę
+        {0x0142, 0xB3},  // ł
+        {0x0144, 0xF1},  // ń
+        {0x00F3, 0xF3},  // ó
+        {0x015B, 0x9C},  // ś
+        {0x017A, 0x9F},  // ź
+        {0x017C, 0xBF},  // ż
+    };
+    for (const auto& [polishCodePoint, byte] : polish)
+        if (codePoint == polishCodePoint) return {byte, 2};
     throw "a rule letter is neither ASCII nor a small Polish letter";
 }
 
