@@ -14,7 +14,7 @@
 namespace mowa {
 namespace {
 
-// Transcribes one sentence into a fresh transcript and gives the phoneme text with its last line end.
+// Transcribes one sentence and gives its phoneme text, with its last line end.
 std::string transcribe(std::string sentence, std::string* console = nullptr) {
     PhoTextBuffer lines;
     StringConsole out;

@@ -83,7 +83,7 @@ TEST_F(PhoDraftTest, FileAndListingAreThePhonemeTextWithoutItsLastLineEnd) {
     const std::vector<Case> cases = {
         {{"_ 50\n"}, "one pause"},
         {{"a 70 0 220 \n", "_ 50\n", "e 70 0 215 \n_ 50\n"}, "lines in several pieces"},
-        {{"a\\b", "\\", "c\\"}, "backslashes go in as they are, the newest one too"},
+        {{"a\\b", "\\", "c\\"}, "backslashes go in as they are, the last one too"},
         {{"x", big, "\\", big, "y\n"}, "pieces larger than the buffer among small ones"},
         {{std::string(5, '\\')}, "only backslashes"},
     };
