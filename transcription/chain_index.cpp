@@ -1,3 +1,7 @@
+// The chain index's decision graphs, built from the rule rows' conditions: for each letter, the bytes at
+// each offset are parted into classes by the sets its tests name, and a node is made for every state of
+// knowledge (the rule reached, the classes known) in which a rule's condition still depends on a byte.
+
 #include "transcription/chain_index.h"
 
 #include <algorithm>
