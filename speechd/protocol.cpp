@@ -157,7 +157,11 @@ void ProtocolReader::paramLine(std::string_view line, std::vector<Request>& requ
 }
 
 void ProtocolReader::endBlock(std::vector<Request>& requests) {
-    if (building_.problem == BlockProblem::tooLong) building_.text.clear();
+    // A refused block carries nothing.
+    if (building_.problem != BlockProblem::none) {
+        building_.text.clear();
+        building_.params.clear();
+    }
     requests.push_back(std::move(building_));
     building_ = Request{};
     block_ = Command::unknown;

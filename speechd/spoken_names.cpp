@@ -182,8 +182,10 @@ constexpr CharacterTable makeCharacterTable() {
         table.capital[static_cast<unsigned char>(row.upper.view()[0])] = true;
     }
     for (int d = 0; d < 10; ++d) table.of['0' + d] = {&digitNames[d], Punctuation::all, false};
+    // A space is named when said alone or spelt, never inside text.
     for (const SymbolRow& row : symbolNames)
-        table.of[static_cast<unsigned char>(row.symbol.view()[0])] = {&row.name, row.level, true};
+        table.of[static_cast<unsigned char>(row.symbol.view()[0])] = {&row.name, row.level,
+                                                                      row.symbol.view() != " "};
     return table;
 }
 
