@@ -139,6 +139,9 @@ int Module::run(int in, int out, int signals) {
             log(3, "ended by signal " + std::to_string(info.ssi_signo));
             break;
         }
+        // What poll saw of mbrola holds only for the message it saw: a STOP or QUIT just read may have
+        // ended it.
+        const std::uint64_t polledMessage = message_;
         if (fds[input].revents != 0) {
             const ssize_t n = ::read(in, buffer.data(), buffer.size());
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -152,8 +155,10 @@ int Module::run(int in, int out, int signals) {
                 requests.clear();
             }
         }
-        if (fds[phonemes].revents != 0) feedSynthesiser();
-        if (fds[samples].revents != 0) takeSamples();
+        if (speaking_ && message_ == polledMessage) {
+            if (fds[phonemes].revents != 0) feedSynthesiser();
+            if (fds[samples].revents != 0) takeSamples();
+        }
         transcribeMore();
         if (const int error = outbox_.writeTo(out); error != 0) {
             log(1, std::string("cannot write to the server: ") + std::strerror(error));
@@ -244,6 +249,7 @@ void Module::handle(Request& request) {
             return;
         }
         case Command::quit:
+            ++message_;
             synthesiser_.kill();
             speaking_ = false;
             answer("210 OK QUIT");
@@ -304,6 +310,7 @@ void Module::speak(const Request& request) {
         return;
     }
     answer("200 OK SPEAKING");
+    ++message_;
     speaking_ = true;
     begun_ = false;
     pauseAsked_ = false;
@@ -321,6 +328,7 @@ void Module::speak(const Request& request) {
 }
 
 void Module::soundIcon(const std::string& name) {
+    begun_ = false;
     begin();
     // Only a file of the icon folder itself: a name is never a path.
     const std::string path = config_.soundIconFolder + name;
@@ -429,6 +437,7 @@ void Module::finishMessage() {
     if (!speaking_) return;
     begin();
     event("702 END");
+    ++message_;
     synthesiser_.kill();
     speaking_ = false;
     stream_.reset();
@@ -437,6 +446,7 @@ void Module::finishMessage() {
 }
 
 void Module::endSpeech(std::string_view endEvent, bool dropSound) {
+    ++message_;
     synthesiser_.kill();
     if (dropSound) outbox_.dropSound();
     begin();

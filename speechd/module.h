@@ -95,8 +95,9 @@ private:
     // The message under way.
     Synthesiser synthesiser_;
     bool speaking_ = false;
-    bool begun_ = false;       // 701 BEGIN given
-    bool pauseAsked_ = false;  // PAUSE came: stop at the next of the server's own marks
+    std::uint64_t message_ = 0;  // counts the messages begun and ended
+    bool begun_ = false;         // 701 BEGIN given
+    bool pauseAsked_ = false;    // PAUSE came: stop at the next of the server's own marks
     std::optional<PhoStream> stream_;
     std::string pho_;  // phoneme text for mbrola not yet written
     std::size_t phoWritten_ = 0;
