@@ -2,6 +2,7 @@
 // What the server reads from sd_mowa, for the module's tests: its lines, with each run of AUDIO events
 // shown as one line "AUDIO", and the sound those events carry.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -76,6 +77,29 @@ inline std::vector<std::int16_t> soundOf(const ServerView& view) {
     for (const AudioChunk& chunk : view.audio)
         all.insert(all.end(), chunk.samples.begin(), chunk.samples.end());
     return all;
+}
+
+// The sound's fundamental frequency where it is voiced: the median over 40 ms frames of the lag with the
+// strongest autocorrelation between 60 and 500 Hz.
+inline double medianPitch(const std::vector<std::int16_t>& sound, int rate) {
+    const std::size_t frame = rate / 25, shortest = rate / 500, longest = rate / 60;
+    std::vector<double> pitches;
+    for (std::size_t at = 0; at + frame + longest < sound.size(); at += frame) {
+        double energy = 0;
+        for (std::size_t i = 0; i < frame; ++i) energy += double(sound[at + i]) * sound[at + i];
+        if (energy / frame < 1000.0 * 1000.0) continue;  // quiet or silent
+        double best = 0;
+        std::size_t bestLag = 0;
+        for (std::size_t lag = shortest; lag <= longest; ++lag) {
+            double sum = 0;
+            for (std::size_t i = 0; i < frame; ++i) sum += double(sound[at + i]) * sound[at + i + lag];
+            if (sum > best) best = sum, bestLag = lag;
+        }
+        if (bestLag > 0 && best > 0.5 * energy) pitches.push_back(double(rate) / bestLag);
+    }
+    if (pitches.empty()) return 0;
+    std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    return pitches[pitches.size() / 2];
 }
 
 }  // namespace mowa::speechd
