@@ -30,7 +30,10 @@ constexpr std::string_view usage =
     "A speech-dispatcher output module that speaks Polish with mowa's transcription and mbrola's voice\n"
     "pl1. speech-dispatcher starts it (as the module \"mowa\") and talks to it on standard input and\n"
     "output; it is not meant to be run by hand. CONFIG_FILE is its configuration, normally\n"
-    "/etc/speech-dispatcher/modules/mowa.conf. See sd_mowa(8).\n";
+    "/etc/speech-dispatcher/modules/mowa.conf. See sd_mowa(8).\n"
+    "\n"
+    "  -h, --help     shows this help\n"
+    "      --version  shows the version\n";
 
 // Opens /dev/null on any of the three standard descriptors that came closed, so that no descriptor
 // opened later takes their number.
