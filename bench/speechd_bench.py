@@ -35,7 +35,7 @@ LONG = 'To jest długi tekst, który czyta się bardzo długo. ' * 40
 
 
 def median_and_best(values):
-    return '%.0f ms median, %.0f ms best, %.0f ms worst' % (statistics.median(values), min(values), max(values))
+    return '%.1f ms median, %.1f ms best, %.1f ms worst' % (statistics.median(values), min(values), max(values))
 
 
 class Module:
@@ -245,7 +245,8 @@ def through_server(servers, module, rounds):
         samples = recording.finish()
         _, end = loud(samples, 0)
         if end is not None:
-            stop.append((recording.time_of(end) - stopped) * 1000)
+            # Stopped in a pause between words, the sound had already ended: no time at all.
+            stop.append(max(0.0, (recording.time_of(end) - stopped) * 1000))
     client.close()
     return first, stop
 

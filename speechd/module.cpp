@@ -180,6 +180,7 @@ void Module::handle(Request& request) {
             if (problem_.empty()) {
                 answer("299-mowa: the Polish voice pl1 through mbrola");
                 answer("299 OK LOADED SUCCESSFULLY");
+                prepareSynthesiser();
             } else {
                 log(1, problem_);
                 answer("399-" + problem_);
@@ -304,10 +305,12 @@ void Module::speak(const Request& request) {
         request.command == Command::speak       ? piecesOfText(request.text, settings_, config_.normalize)
         : request.command == Command::character ? piecesOfCharacter(request.text, settings_)
                                                 : piecesOfKey(request.text, settings_);
-    if (const std::string error = synthesiser_.start(); !error.empty()) {
-        log(1, error);
-        answer("301 ERROR CANT SPEAK");
-        return;
+    if (!synthesiser_.alive()) {
+        if (const std::string error = synthesiser_.start(); !error.empty()) {
+            log(1, error);
+            answer("301 ERROR CANT SPEAK");
+            return;
+        }
     }
     answer("200 OK SPEAKING");
     ++message_;
@@ -443,6 +446,7 @@ void Module::finishMessage() {
     stream_.reset();
     pho_.clear();
     phoWritten_ = 0;
+    prepareSynthesiser();
 }
 
 void Module::endSpeech(std::string_view endEvent, bool dropSound) {
@@ -458,6 +462,12 @@ void Module::endSpeech(std::string_view endEvent, bool dropSound) {
     phoWritten_ = 0;
     marks_.clear();
     carry_.clear();
+    prepareSynthesiser();
+}
+
+void Module::prepareSynthesiser() {
+    if (!problem_.empty() || synthesiser_.running()) return;
+    if (const std::string error = synthesiser_.start(); !error.empty()) log(2, error);
 }
 
 }  // namespace mowa::speechd

@@ -78,6 +78,9 @@ private:
     void sendMark(TimedMark& mark);
     void begin();
     void finishMessage();
+    // Starts the next message's mbrola while nothing is spoken, so that a message's first sound does not
+    // wait for mbrola to start and read its voice.
+    void prepareSynthesiser();
 
     ModuleConfig config_;
     std::string mbrola_;

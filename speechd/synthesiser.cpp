@@ -88,6 +88,14 @@ std::string Synthesiser::start() {
     return {};
 }
 
+bool Synthesiser::alive() {
+    if (pid_ <= 0) return false;
+    if (::waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+    pid_ = -1;
+    kill();
+    return false;
+}
+
 void Synthesiser::kill() {
     input_.reset();
     output_.reset();

@@ -23,6 +23,8 @@ public:
     // Starts mbrola; gives why not, or an empty string. Both pipes are non-blocking and closed on exec.
     std::string start();
     bool running() const { return pid_ > 0; }
+    // Whether it still runs; one that has ended is collected, its pipes closed.
+    bool alive();
     int input() const { return input_.get(); }    // mbrola's standard input, for the phoneme text
     int output() const { return output_.get(); }  // its standard output, the samples
     // Ends the phoneme text: mbrola speaks what it has and ends.

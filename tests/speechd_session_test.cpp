@@ -427,6 +427,8 @@ TEST_F(ModuleSession, StopEndsTheSpeechAndItsMbrolaAndTheNextMessageIsSpoken) {
     ASSERT_EQ(view.lines.back(), "703 STOP");
     EXPECT_EQ(std::count(view.lines.begin(), view.lines.end(), "702 END"), 0);
     EXPECT_TRUE(waitUntil([&] { return gone(mbrola); }, 5)) << "mbrola outlived the stop";
+    // One mbrola waits for the next message, and no other.
+    EXPECT_LE(childrenOf(module.pid).size(), 1u);
     // Well short of the whole text: the sound not yet taken was dropped.
     EXPECT_LT(view.samples, 16000u * 60);
 
