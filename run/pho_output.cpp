@@ -310,13 +310,13 @@ std::optional<std::string> DiskPhoOutput::startPlayer() {
     std::optional<std::string> failure;
     if (!settings_.wavFile.empty()) {
         if (readBack || fd >= 0)
-            failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile);
+            failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile, settings_.voice);
         else
             failure = "no copy of the text written into " + settings_.phoFile + " was kept; no " +
                       settings_.wavFile;
     } else if (settings_.play) {
         if (readBack)
-            failure = startPlayerProcess(settings_.phoFile, fd);
+            failure = startPlayerProcess(settings_.phoFile, fd, settings_.voice);
         else if (settings_.notices != nullptr)
             settings_.notices->writeLine(
                 "mowa: nothing is spoken: " + settings_.phoFile +
