@@ -27,62 +27,72 @@ bool isDroppedMark(std::string_view text, std::size_t at) {
     return isSentenceMark(text[at]) && at + 1 < text.size() && isSentenceMark(text[at + 1]);
 }
 
-// Takes the lines of one sentence into a string.
-class StringSink final : public PhoTextSink {
-public:
-    void append(std::string_view bytes) override { target->append(bytes); }
-    std::string* target = nullptr;
-};
+// Appends `bytes` to the sentence as the run hands a sentence on: every backslash twice.
+void appendDoubled(std::string& sentence, std::string_view bytes) {
+    // A long sentence gets its room at once rather than by doubling, which would copy it over and over;
+    // one byte more for its mark. The backslashes are counted only when the room kept from the sentences
+    // before is too small even without them.
+    const std::size_t needed = sentence.size() + bytes.size() + 1;
+    if (sentence.capacity() < needed)
+        sentence.reserve(needed + static_cast<std::size_t>(countBackslashes(bytes)));
+    writeDoubled(bytes, [&sentence](std::string_view piece) { sentence.append(piece); });
+}
 
 }  // namespace
 
+std::size_t MarkFinder::next(std::size_t from) {
+    static constexpr std::array<char, 3> marks = {'.', '!', '?'};
+    std::size_t first = text_.size();
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        if (!found_[k] || at_[k] < from) {
+            const void* found = std::memchr(text_.data() + from, marks[k], text_.size() - from);
+            at_[k] = found != nullptr
+                         ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                         : text_.size();
+            found_[k] = true;
+        }
+        first = std::min(first, at_[k]);
+    }
+    return first;
+}
+
 SpeechText::SpeechText(std::string_view text, TextAfterLastMark after, Console* console)
-    : text_(text), after_(after), console_(console != nullptr ? *console : silent_) {}
+    : text_(text), after_(after), console_(console != nullptr ? *console : silent_), marks_(text) {}
+
+std::optional<SentenceSpan> SpeechText::next(PhoTextSink& sink) {
+    // The sentence's bytes as the conversion run collects them: everything up to the next kept mark (line
+    // ends, spaces, NULs, any byte), without the marks dropped before it, every backslash twice.
+    sentence_.clear();
+    for (std::size_t from = at_; from < text_.size();) {
+        const std::size_t mark = marks_.next(from);
+        if (mark == text_.size()) break;
+        appendDoubled(sentence_, text_.substr(from, mark - from));
+        from = mark + 1;
+        if (isDroppedMark(text_, mark)) continue;
+        sentence_.push_back(text_[mark]);
+        const SentenceSpan span{at_, mark + 1};
+        at_ = mark + 1;
+        transcribeSentence(sentence_, sink, console_);
+        return span;
+    }
+    // No mark is left: what remains is the text after the last mark.
+    const std::string_view rest = text_.substr(std::min(at_, text_.size()));
+    at_ = text_.size();
+    if (after_ == TextAfterLastMark::dropped || std::all_of(rest.begin(), rest.end(), isWhiteSpace))
+        return std::nullopt;
+    sentence_.clear();
+    appendDoubled(sentence_, rest);
+    sentence_.push_back('.');
+    transcribeSentence(sentence_, sink, console_);
+    return SentenceSpan{text_.size() - rest.size(), text_.size()};
+}
 
 bool SpeechText::next(SentenceLines& sentence) {
-    if (at_ >= text_.size()) return false;
-
-    // The sentence's bytes as the conversion run collects them: everything up to the next kept mark,
-    // without the marks dropped before it, every backslash twice.
-    sentence_.clear();
-    std::size_t from = at_;
-    std::size_t kept = text_.size();
-    while (from < text_.size()) {
-        const std::size_t mark = text_.find_first_of(".!?", from);
-        if (mark == std::string_view::npos) break;
-        writeDoubled(text_.substr(from, mark - from),
-                     [this](std::string_view piece) { sentence_.append(piece); });
-        from = mark + 1;
-        if (!isDroppedMark(text_, mark)) {
-            kept = mark;
-            break;
-        }
-    }
-    if (kept == text_.size()) {
-        // No mark is left: what remains is the text after the last mark.
-        const std::string_view rest = text_.substr(at_);
-        at_ = text_.size();
-        if (after_ == TextAfterLastMark::dropped || std::all_of(rest.begin(), rest.end(), isWhiteSpace))
-            return false;
-        sentence_.clear();
-        writeDoubled(rest, [this](std::string_view piece) { sentence_.append(piece); });
-        sentence_.push_back('.');
-        sentence.begin = text_.size() - rest.size();
-        sentence.end = text_.size();
-    } else {
-        sentence_.push_back(text_[kept]);
-        sentence.begin = at_;
-        sentence.end = kept + 1;
-        at_ = kept + 1;
-    }
-
-    sentence.lines.clear();
-    StringSink sink;
-    sink.target = &sentence.lines;
-    transcript_.sink = &sink;
-    transcript_.sentenceBuffer.empty();
-    transcribeSentence(sentence_, transcript_, console_);
-    transcript_.sink = nullptr;
+    lines_.clear();
+    const std::optional<SentenceSpan> span = next(lines_);
+    if (!span) return false;
+    static_cast<SentenceSpan&>(sentence) = *span;
+    sentence.lines.assign(lines_.content());
     return true;
 }
 

@@ -19,11 +19,9 @@ namespace {
 
 // The phoneme text mowa writes for `text`, with the line end its file leaves off.
 std::string mowaLines(std::string_view text) {
-    Transcript transcript;
     StringConsole console;
     MemoryPhoOutput output;
-    if (processText(text, transcript, console, output, Listing::quiet).outcome != RunOutcome::spoken)
-        return "";
+    if (processText(text, console, output, Listing::quiet).outcome != RunOutcome::spoken) return "";
     return output.file + "\n";
 }
 
