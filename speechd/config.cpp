@@ -16,6 +16,37 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Each reader takes a setting's value into the configuration; it gives what the setting takes when the
+// value is not one of them, or nothing.
+std::string readNormalize(std::string_view value, ModuleConfig& config) {
+    if (value != "0" && value != "1") return "0 or 1";
+    config.normalize = value == "1";
+    return {};
+}
+
+std::string readSoundIconFolder(std::string_view value, ModuleConfig& config) {
+    config.soundIconFolder = value;
+    if (!value.empty() && !value.ends_with('/')) config.soundIconFolder += '/';
+    return {};
+}
+
+struct Setting {
+    std::string_view name;
+    std::string (*read)(std::string_view value, ModuleConfig& config);
+};
+
+// The settings of mowa.conf, one a row.
+constexpr Setting settings[] = {
+    {"MowaNormalize", readNormalize},
+    {"MowaSoundIconFolder", readSoundIconFolder},
+};
+
+const Setting* settingNamed(std::string_view name) {
+    for (const Setting& setting : settings)
+        if (setting.name == name) return &setting;
+    return nullptr;
+}
+
 }  // namespace
 
 ConfigRead readConfig(const std::string& text, const std::string& name) {
@@ -31,7 +62,7 @@ ConfigRead readConfig(const std::string& text, const std::string& name) {
         if (line.empty() || line.front() == '#') continue;
         std::size_t split = 0;
         while (split < line.size() && !isBlank(line[split])) ++split;
-        const std::string_view setting = line.substr(0, split);
+        const std::string_view settingName = line.substr(0, split);
         std::string_view value = trimmed(line.substr(split));
         if (value.starts_with('"')) {
             const std::size_t close = value.find('"', 1);
@@ -44,17 +75,15 @@ ConfigRead readConfig(const std::string& text, const std::string& name) {
             value = trimmed(value.substr(0, comment));
         }
 
-        if (setting == "MowaNormalize") {
-            if (value != "0" && value != "1") {
-                read.problem = where + "MowaNormalize takes 0 or 1, not '" + std::string(value) + "'";
-                return read;
-            }
-            read.config.normalize = value == "1";
-        } else if (setting == "MowaSoundIconFolder") {
-            read.config.soundIconFolder = value;
-            if (!value.empty() && !value.ends_with('/')) read.config.soundIconFolder += '/';
-        } else {
-            read.warnings.push_back(where + "unknown setting '" + std::string(setting) + "' left alone");
+        const Setting* setting = settingNamed(settingName);
+        if (setting == nullptr) {
+            read.warnings.push_back(where + "unknown setting '" + std::string(settingName) + "' left alone");
+            continue;
+        }
+        if (const std::string takes = setting->read(value, read.config); !takes.empty()) {
+            read.problem =
+                where + std::string(setting->name) + " takes " + takes + ", not '" + std::string(value) + "'";
+            return read;
         }
     }
     return read;

@@ -5,6 +5,8 @@
 //
 //     MowaNormalize 1               read numbers, dates and abbreviations as words (0: as mowa does)
 //     MowaSoundIconFolder "/usr/share/sounds/sound-icons/"
+//
+// The settings are the rows of one table in config.cpp: a new setting is a field here and a row there.
 
 #include <string>
 #include <vector>

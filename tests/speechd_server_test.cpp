@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,24 +86,32 @@ std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
     return found;
 }
 
-// A program the test starts and ends itself, by its pid, its output in a file.
+// A program the test starts and ends itself, by its pid, its output in a file. It is told to end when the
+// test's process does, so that a test killed (a timeout) leaves no server behind.
 class Background {
 public:
     Background(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                const std::string& log) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         std::vector<char*> args, envp;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        if (::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls safe after a fork in a process with threads, up to the exec.
+            if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(127);
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+                ::dup2(out, STDERR_FILENO) < 0)
+                ::_exit(127);
+            if (in > STDERR_FILENO) ::close(in);
+            if (out > STDERR_FILENO) ::close(out);
+            ::execve(args[0], args.data(), envp.data());
+            ::_exit(127);
+        }
     }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
@@ -431,7 +439,7 @@ TEST_F(ThroughSpeechDispatcher, CancelAndStopSilenceALongTextAndTheNextMessageIs
         ASSERT_TRUE(before.any) << "the long text was not heard";
         EXPECT_LT(before.first, silencedAt);
         // Silent within a few hundred ms of the request (the client, the server and the recorder's own
-        // buffering included; bench/speechd.sh measures the module's part).
+        // buffering included; bench/speechd_bench.py measures the module's part).
         EXPECT_LT((double(before.last) - silencedAt) * 1000 / sinkRate, 300);
         EXPECT_TRUE(heardIn(samples, nextAt).any) << "the next message was not spoken";
     }
