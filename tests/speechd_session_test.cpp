@@ -365,6 +365,23 @@ TEST_F(ModuleSession, SpeaksAsLongAsThePhonemesAtTheRateAsked) {
     }
 }
 
+TEST_F(ModuleSession, ReadsNumbersAsWordsUnlessItsConfigurationSaysNot) {
+    // "25" is "dwadzieścia pięć" read as words; mowa's rules alone leave digits silent.
+    const std::string message = speak("<speak>Mam 25 lat.</speak>");
+    const std::string plainConfig = folder.path + "/plain.conf";
+    writeFile(plainConfig, "# as mowa reads without -n\nMowaNormalize 0\n");
+    struct Case {
+        const std::string& config;
+        const char* readAs;
+    };
+    for (const Case& c : {Case{config, "Mam dwadzieścia pięć lat."}, Case{plainConfig, "Mam 25 lat."}}) {
+        const ServerView view = spoken(c.config, message, settings());
+        ASSERT_EQ(view.lines.back(), "702 END") << c.readAs;
+        const double ms = phonemeMs(toCodePage1250(c.readAs));
+        EXPECT_NEAR(double(view.samples), ms * 16, ms * 16 * 0.01) << c.readAs;
+    }
+}
+
 TEST_F(ModuleSession, RaisesAndLowersThePitchAsAsked) {
     const std::string message = speak("<speak>Ala ma kota, a kot ma Alę.</speak>");
     const double normal = medianPitch(soundOf(spoken(config, message, settings(0, 0))), 16000);
