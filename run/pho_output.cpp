@@ -298,9 +298,12 @@ std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
         if (fd >= 0) return std::make_unique<FileDraft>(fd, std::string{}, phoFile, finishedFd_);
     }
     std::string temporary = temporaryNameFor(phoFile);
+    // Named for removal before it exists: a signal right after the open must not leave it behind.
+    setFileToRemove(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) return std::make_unique<FileDraft>(fd, std::move(temporary), phoFile, finishedFd_);
     const int error = errno;
+    clearFileToRemove();
     return std::make_unique<FileDraft>(phoFile, finishedFd_, describe(phoFile, error));
 }
 
