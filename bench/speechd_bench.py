@@ -4,8 +4,9 @@
 Starts a PulseAudio and a speech-dispatcher of its own (its own runtime folder, configuration, socket
 and module folder, with both modules), records the null sink's monitor, and measures:
 
-  1. each module alone on the protocol: from the end of a SPEAK to its first AUDIO event, and from a
-     STOP to its last event (703 STOP, or 702 END when it had finished first);
+  1. each module alone on the protocol: from the end of a SPEAK to its first AUDIO event, from a STOP
+     to its 703 STOP, and its peak resident memory (VmHWM) once a 1 MB message has been begun and
+     stopped;
   2. through the server, with the client library: from the client's speak() to the first loud sample
      on the sink, and from the client's stop() to the last one;
   3. the peak resident memory (VmHWM) of sd_mowa and of its mbrola after all of it.
@@ -17,6 +18,7 @@ Usage: bench/speechd_bench.py SD_MOWA MOWA_CONF [ROUNDS]
 """
 
 import array
+import ctypes
 import os
 import select
 import shutil
@@ -32,6 +34,12 @@ RATE = 16000
 ESPEAK = '/usr/lib/speech-dispatcher-modules/sd_espeak-ng'
 TEXT = 'Dzień dobry. Jak się masz?'
 LONG = 'To jest długi tekst, który czyta się bardzo długo. ' * 40
+DOCUMENT = 'Rozdział 12. W dniu 3.05.2026 r. przyszło 1250 osób, tj. o 15% więcej niż rok temu. ' * 12000
+
+
+def end_with_us():
+    """Run in a child before its program: it is sent SIGTERM when the script ends, even when killed."""
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def median_and_best(values):
@@ -43,7 +51,7 @@ class Module:
 
     def __init__(self, program, config, env):
         self.process = subprocess.Popen([program, config], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, env=env)
+                                        stderr=subprocess.DEVNULL, env=env, preexec_fn=end_with_us)
         self.buffer = b''
         self.send('INIT\n')
         self.read_until(b'299 OK')
@@ -100,8 +108,15 @@ def module_alone(program, config, env, rounds):
         # The module keeps sending what it had made, up to its event.
         end = module.read_until(b'703 STOP')
         stop.append((end - stopped) * 1000)
+    # A whole document in one message, as a client reading all of it may send: its first sound, then a
+    # stop, and the module's peak memory with it.
+    module.speak(DOCUMENT)
+    module.read_until(b'705-AUDIO', timeout=60)
+    module.send('STOP\n')
+    module.read_until(b'703 STOP', timeout=60)
+    document_peak = peak_memory([module.process.pid])
     module.quit()
-    return first, stop
+    return first, stop, document_peak
 
 
 class Servers:
@@ -137,7 +152,7 @@ class Servers:
     def start(self, argv, log):
         with open(os.path.join(self.logs, log), 'w') as out:
             process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                       env=self.env)
+                                       env=self.env, preexec_fn=end_with_us)
         self.processes.append(process)
         return process
 
@@ -170,7 +185,8 @@ class Recording:
             os.remove(self.path)
         self.recorder = subprocess.Popen(['parec', '--raw', '--format=s16le', '--channels=1', '--rate=%d' % RATE,
                                           '--latency-msec=5', '-d', 'mowa_bench.monitor', self.path],
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=end_with_us)
         self.origin = float('inf')
         self.running = True
         self.watcher = threading.Thread(target=self.watch)
@@ -238,7 +254,8 @@ def through_server(servers, module, rounds):
         recording = Recording(servers)
         client.speak(LONG)
         time.sleep(1.5)
-        synthesiser_peaks.extend(peak_memory('mbrola'))
+        for module in children_named(servers.server.pid, 'sd_mowa'):
+            synthesiser_peaks.extend(peak_memory(children_named(module, 'mbrola')))
         stopped = time.monotonic()
         client.stop()
         time.sleep(1.0)
@@ -251,9 +268,9 @@ def through_server(servers, module, rounds):
     return first, stop
 
 
-def peak_memory(name):
-    """VmHWM of each process named `name` under the server, in MB."""
-    peaks = []
+def children_named(parent, name):
+    """The pids of the processes named `name` whose parent is `parent`."""
+    found = []
     for pid in os.listdir('/proc'):
         if not pid.isdigit():
             continue
@@ -262,8 +279,21 @@ def peak_memory(name):
                 status = dict(line.split(':', 1) for line in f if ':' in line)
         except OSError:
             continue
-        if status.get('Name', '').strip() == name:
-            peaks.append(int(status['VmHWM'].split()[0]) / 1024)
+        if status.get('Name', '').strip() == name and int(status.get('PPid', '0')) == parent:
+            found.append(int(pid))
+    return found
+
+
+def peak_memory(pids):
+    """VmHWM of each process of `pids` still there, in MB."""
+    peaks = []
+    for pid in pids:
+        try:
+            with open('/proc/%d/status' % pid) as f:
+                status = dict(line.split(':', 1) for line in f if ':' in line)
+        except OSError:
+            continue
+        peaks.append(int(status['VmHWM'].split()[0]) / 1024)
     return peaks
 
 
@@ -279,16 +309,20 @@ def main():
         env = dict(servers.env)
         for name, program, config in (('espeak-ng', ESPEAK, '/etc/speech-dispatcher/modules/espeak-ng.conf'),
                                       ('mowa', sd_mowa, mowa_conf)):
-            first, stop = module_alone(program, config, env, rounds)
+            first, stop, document_peak = module_alone(program, config, env, rounds)
             print('%-9s alone:  SPEAK to its first AUDIO event: %s' % (name, median_and_best(first)))
             print('%-9s alone:  STOP to its last event:         %s' % (name, median_and_best(stop)))
+            print('%-9s alone:  peak resident memory after a %.1f MB message: %.1f MB' % (
+                name, len(DOCUMENT.encode()) / 1e6, max(document_peak, default=0)))
         for name in ('espeak-ng', 'mowa'):
             first, stop = through_server(servers, name, rounds)
             print('%-9s server: speak() to the first sound:     %s' % (name, median_and_best(first)))
             print('%-9s server: stop() to the last sound:       %s' % (name, median_and_best(stop)))
+        server = servers.server.pid
         print('peak resident memory: sd_mowa %s MB (sd_espeak-ng %s MB); mbrola at most %.1f MB' % (
-            ', '.join('%.1f' % m for m in peak_memory('sd_mowa')),
-            ', '.join('%.1f' % m for m in peak_memory('sd_espeak-ng')), max(synthesiser_peaks, default=0)))
+            ', '.join('%.1f' % m for m in peak_memory(children_named(server, 'sd_mowa'))),
+            ', '.join('%.1f' % m for m in peak_memory(children_named(server, 'sd_espeak-ng'))),
+            max(synthesiser_peaks, default=0)))
     finally:
         servers.stop()
     return 0
