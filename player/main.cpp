@@ -26,8 +26,10 @@ void openMissingStandardStreams() {
 // The help text, in two parts around the names of the audio players.
 constexpr std::string_view helpBeforePlayers =
     "\n"
-    "phoplayer database=NAME vol=X FILE.pho\n"
-    "  Speaks the phoneme file with mbrola and the voice NAME at volume ratio X (from 0.01 to 3).\n"
+    "phoplayer database=NAME vol=X [rate=R] [pitch=P] FILE.pho\n"
+    "  Speaks the phoneme file with mbrola and the voice NAME at volume ratio X (from 0.01 to 3), at R\n"
+    "  times the speed of its durations (from 0.25 to 4; mbrola's time ratio is 1/R) and P times the\n"
+    "  pitch of its pitch points (from 0.25 to 4); both 1 when not given.\n"
     "  The sound goes to the first audio player that can play it (";
 constexpr std::string_view helpAfterPlayers =
     ") while\n"
@@ -39,7 +41,7 @@ constexpr std::string_view helpAfterPlayers =
     "  the file is spoken without a turn. Every duration must be from 0 to 86400000 ms (24 hours).\n"
     "  With MOWA_PHO_FD=N in the environment and descriptor N open on the phoneme text, that text is\n"
     "  spoken instead of opening FILE.pho, which then only names the folder and the files beside it.\n"
-    "phoplayer --wav OUT.wav database=NAME vol=X FILE.pho   (or -w OUT.wav)\n"
+    "phoplayer --wav OUT.wav database=NAME vol=X [rate=R] [pitch=P] FILE.pho   (or -w OUT.wav)\n"
     "  Writes the speech to OUT.wav (16-bit mono at the voice's rate) and plays nothing; does not wait\n"
     "  for the players of the phoneme file. OUT.wav appears only when whole. A device, a FIFO, a socket\n"
     "  or a descriptor named as a file (/dev/stdout, /dev/fd/N) gets the whole WAV file written into it\n"

@@ -60,7 +60,30 @@ struct Job {
     int rate;             // the voice's sampling rate
     std::string phoName;  // the phoneme file as given, for messages
     std::ostream& err;
+    std::string timeRatio = {};  // mbrola's -t and -f when a rate or a pitch was asked for, else empty
+    std::string pitchRatio = {};
+    double timeScale = 1;  // how much longer than its phonemes the speech lasts
 };
+
+// The job for the arguments' phoneme text, voice and ratios.
+Job jobFor(const PlayerArgs& args, int text, const fs::path& voice, int rate, std::ostream& err) {
+    Job job{text, voice, args.volume, rate, args.phoFile, err};
+    if (!args.rate.empty()) {
+        job.timeRatio = timeRatioFor(args.rate);
+        job.timeScale = std::strtod(job.timeRatio.c_str(), nullptr);
+    }
+    job.pitchRatio = args.pitch;
+    return job;
+}
+
+// mbrola's command line for the job: its volume, the rate and pitch only where they were asked for.
+std::vector<std::string> synthesiserCommand(const Job& job) {
+    std::vector<std::string> argv{"mbrola", "-v", job.volume};
+    if (!job.timeRatio.empty()) argv.insert(argv.end(), {"-t", job.timeRatio});
+    if (!job.pitchRatio.empty()) argv.insert(argv.end(), {"-f", job.pitchRatio});
+    argv.insert(argv.end(), {job.voice.string(), "-", "-"});
+    return argv;
+}
 
 // Finds the voice and its sampling rate; says why not on `err`.
 bool findVoiceOf(const PlayerArgs& args, const char* voiceDir, std::ostream& err, fs::path& voice,
@@ -128,7 +151,7 @@ public:
             ChildStdio stdio;
             stdio.in = job.text;
             stdio.out = writing.get();
-            started = spawnProgram({"mbrola", "-v", job.volume, job.voice.string(), "-", "-"}, stdio, true);
+            started = spawnProgram(synthesiserCommand(job), stdio, true);
             if (started.error == 0) stopping::setChild(stopping::Child::synthesiser, started.pid);
         }
         if (started.error != 0) {
@@ -464,6 +487,7 @@ DirectTarget openDirect(const fs::path& target) {
 Outcome writeSoundFile(const Job& job, Synthesis& synthesis, const fs::path& target) {
     std::optional<double> milliseconds = checkedLength(job);
     if (!milliseconds) return Outcome::failed;
+    *milliseconds *= job.timeScale;
     if (sampleBytesFor(*milliseconds, job.rate) > wavDataLimit) {
         job.err << "phoplayer: the speech of " << job.phoName << " lasts " << describeLength(*milliseconds)
                 << ", longer than the " << describeLength(double(wavDataLimit / 2) * 1000.0 / job.rate)
@@ -660,7 +684,7 @@ int playPhonemeFile(const PlayerArgs& args, const char* voiceDir, std::ostream& 
     fs::path voice;
     int rate = 0;
     if (!findVoiceOf(args, voiceDir, err, voice, rate)) return 1;
-    Job job{text.get(), voice, args.volume, rate, args.phoFile, err};
+    Job job = jobFor(args, text.get(), voice, rate, err);
     if (!checkedLength(job)) return 1;
 
     // Players of the same file take turns, in the order they joined, so no two speak at once. Once this
@@ -700,7 +724,7 @@ int writePhonemeFileAsWav(const PlayerArgs& args, const char* voiceDir, std::ost
     if (!findVoiceOf(args, voiceDir, err, voice, rate)) return 1;
 
     stopping::holdWork();
-    Job job{text.get(), voice, args.volume, rate, args.phoFile, err};
+    Job job = jobFor(args, text.get(), voice, rate, err);
     Synthesis synthesis;
     return statusOf(writeSoundFile(job, synthesis, fs::path(args.wavFile)));
 }

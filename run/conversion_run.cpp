@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "normalize/normalize.h"
+#include "run/speech_text.h"
 #include "text/char_list.h"
 
 namespace mowa {
@@ -26,72 +27,13 @@ constexpr bool isSentenceMark(unsigned char c) {
 
 constexpr std::string_view noMarkMessage = "Nie rozpoznano Prozodii!!!";
 
-// The next '.', '!' and '?' of a text, each found with memchr and kept until the text before it is
-// done: the text is looked through once for each of the three marks, at memchr's speed.
-class MarkFinder {
-public:
-    explicit MarkFinder(std::string_view text) : text_(text) {}
-
-    // The first '.', '!' or '?' at or after `from`, or the text's size.
-    std::size_t next(std::size_t from) {
-        std::size_t first = text_.size();
-        for (std::size_t k = 0; k < marks.size(); ++k) {
-            if (!found_[k] || at_[k] < from) {
-                const void* found = std::memchr(text_.data() + from, marks[k], text_.size() - from);
-                at_[k] = found != nullptr
-                             ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
-                             : text_.size();
-                found_[k] = true;
-            }
-            first = std::min(first, at_[k]);
-        }
-        return first;
-    }
-
-private:
-    static constexpr std::array<char, 3> marks = {'.', '!', '?'};
-    std::string_view text_;
-    std::array<std::size_t, 3> at_{};  // the next of each mark, or the text's size when there is none
-    std::array<bool, 3> found_{};      // whether at_ has been looked for yet
-};
-
-// Appends `bytes` to the sentence as the run hands a sentence on: every backslash twice.
-void appendDoubled(std::string& sentence, std::string_view bytes) {
-    // A long sentence gets its room at once rather than by doubling, which would copy it over and over;
-    // one byte more for its mark. The backslashes are counted only when the room kept from the sentences
-    // before is too small even without them.
-    const std::size_t needed = sentence.size() + bytes.size() + 1;
-    if (sentence.capacity() < needed)
-        sentence.reserve(needed + static_cast<std::size_t>(countBackslashes(bytes)));
-    writeDoubled(bytes, [&sentence](std::string_view piece) { sentence.append(piece); });
-}
-
-// Cuts `text` into sentences and transcribes each into `sink`. True when the text held a sentence mark.
+// Cuts `text` into sentences and transcribes each into `sink`, as the shared speech text does; text after
+// the last mark is never spoken. True when the text held a sentence mark: a text with one has a sentence,
+// since a run of marks ends with a mark that is kept.
 bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console) {
-    // The sentence is built straight into one string, reused from sentence to sentence: its characters
-    // and its mark, backslashes doubled.
-    std::string sentence;
+    SpeechText speech(text, TextAfterLastMark::dropped, &console);
     bool markSeen = false;
-    MarkFinder marks(text);
-
-    const std::size_t length = text.size();
-    for (std::size_t j = 0; j < length; ++j) {
-        // Everything up to the next mark joins the sentence as it is: line ends, spaces, NULs, any byte.
-        const std::size_t at = marks.next(j);
-        // Text after the last mark is never spoken, so it is not even collected.
-        if (at == length) break;
-        appendDoubled(sentence, text.substr(j, at - j));
-        j = at;
-
-        markSeen = true;
-        const unsigned char lookahead = j + 1 < length ? static_cast<unsigned char>(text[j + 1]) : '0';
-        // In a run of marks only the last one is kept; it closes the sentence.
-        if (isSentenceMark(lookahead)) continue;
-
-        sentence.push_back(text[j]);
-        transcribeSentence(sentence, sink, console);
-        sentence.clear();
-    }
+    while (speech.next(sink)) markSeen = true;
     return markSeen;
 }
 

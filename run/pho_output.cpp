@@ -298,9 +298,12 @@ std::unique_ptr<PhoDraft> DiskPhoOutput::startDraft() {
         if (fd >= 0) return std::make_unique<FileDraft>(fd, std::string{}, phoFile, finishedFd_);
     }
     std::string temporary = temporaryNameFor(phoFile);
+    // Named for removal before it exists: a signal right after the open must not leave it behind.
+    setFileToRemove(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) return std::make_unique<FileDraft>(fd, std::move(temporary), phoFile, finishedFd_);
     const int error = errno;
+    clearFileToRemove();
     return std::make_unique<FileDraft>(phoFile, finishedFd_, describe(phoFile, error));
 }
 
@@ -310,13 +313,13 @@ std::optional<std::string> DiskPhoOutput::startPlayer() {
     std::optional<std::string> failure;
     if (!settings_.wavFile.empty()) {
         if (readBack || fd >= 0)
-            failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile);
+            failure = writeSoundFile(settings_.phoFile, fd, settings_.wavFile, settings_.voice);
         else
             failure = "no copy of the text written into " + settings_.phoFile + " was kept; no " +
                       settings_.wavFile;
     } else if (settings_.play) {
         if (readBack)
-            failure = startPlayerProcess(settings_.phoFile, fd);
+            failure = startPlayerProcess(settings_.phoFile, fd, settings_.voice);
         else if (settings_.notices != nullptr)
             settings_.notices->writeLine(
                 "mowa: nothing is spoken: " + settings_.phoFile +

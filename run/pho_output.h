@@ -5,6 +5,7 @@
 
 #include "run/conversion_run.h"
 #include "run/output_target.h"
+#include "run/player_start.h"
 
 namespace mowa {
 
@@ -14,6 +15,7 @@ struct PhoFileSettings {
     bool play = true;                  // start a player that speaks it, without waiting for it
     std::string wavFile;               // when set: write the speech there instead, and wait for it
     Console* notices = nullptr;        // where a run says that it starts no player, if anywhere
+    PlayerVoice voice;                 // how the player speaks
 };
 
 // Writes the phoneme file through a temporary file beside it that is renamed over it once complete, so

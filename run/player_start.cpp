@@ -278,8 +278,18 @@ std::string cannotStart(int error) {
 
 }  // namespace
 
-std::optional<std::string> startPlayerProcess(const std::string& phoFile, int phoFd) {
-    PlayerSpawn spawn({"database=pl1", "vol=1.5", asOperand(phoFile)}, phoFd);
+std::vector<std::string> voiceArguments(const PlayerVoice& voice) {
+    std::vector<std::string> arguments = {"database=pl1", "vol=" + voice.volume};
+    if (!voice.rate.empty()) arguments.push_back("rate=" + voice.rate);
+    if (!voice.pitch.empty()) arguments.push_back("pitch=" + voice.pitch);
+    return arguments;
+}
+
+std::optional<std::string> startPlayerProcess(const std::string& phoFile, int phoFd,
+                                              const PlayerVoice& voice) {
+    std::vector<std::string> arguments = voiceArguments(voice);
+    arguments.push_back(asOperand(phoFile));
+    PlayerSpawn spawn(std::move(arguments), phoFd);
     spawn.ownSession();
     // A reader of mowa's error output through a pipe would otherwise wait for the end of the speech.
     if (isPipeOrSocket(STDERR_FILENO)) spawn.silenceErrors();
@@ -291,11 +301,15 @@ std::optional<std::string> startPlayerProcess(const std::string& phoFile, int ph
     return std::nullopt;
 }
 
-std::optional<std::string> writeSoundFile(const std::string& phoFile, int phoFd, const std::string& wavFile) {
+std::optional<std::string> writeSoundFile(const std::string& phoFile, int phoFd, const std::string& wavFile,
+                                          const PlayerVoice& voice) {
     // A name for one of mowa's descriptors means that descriptor, which the player is not given as such.
     const OutputTarget wav = outputTargetOf(wavFile);
     const std::string wavOperand = wav.ownFd >= 0 ? "/dev/stdout" : asOperand(wavFile);
-    PlayerSpawn spawn({"--wav", wavOperand, "database=pl1", "vol=1.5", asOperand(phoFile)}, phoFd);
+    std::vector<std::string> arguments = {"--wav", wavOperand};
+    for (std::string& argument : voiceArguments(voice)) arguments.push_back(std::move(argument));
+    arguments.push_back(asOperand(phoFile));
+    PlayerSpawn spawn(std::move(arguments), phoFd);
     if (wav.ownFd >= 0) spawn.outputTo(wav.ownFd);
     const int status = runPlayer(spawn);
     if (status < 0) return cannotStart(errno);

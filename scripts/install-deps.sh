@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
           mbrola mbrola-pl1 alsa-utils time groff-base manpages-pl dpkg-dev file
-          pulseaudio pulseaudio-utils "$@")
+          pulseaudio pulseaudio-utils speech-dispatcher speech-dispatcher-espeak-ng python3-speechd "$@")
 
 missing=()
 for p in "${packages[@]}"; do

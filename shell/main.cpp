@@ -85,6 +85,7 @@ int run(int argc, char** argv) {
     settings.play = options.play;
     settings.wavFile = options.wavFile.value_or(std::string{});
     settings.notices = &errors;
+    settings.voice = {options.volume, options.rate, options.pitch};
     mowa::DiskPhoOutput output(std::move(settings));
     int status = 0;
     if (options.file) {

@@ -1,6 +1,11 @@
 #include "shell/options.h"
 
+#include <charconv>
+#include <cstdio>
+#include <system_error>
 #include <vector>
+
+#include "player/args.h"
 
 namespace mowa {
 
@@ -26,6 +31,9 @@ const std::string_view usageText =
     "      --no-play      writes the phoneme file and starts no player\n"
     "  -w, --wav FILE     writes the speech to FILE as WAV, plays nothing and waits until FILE is whole\n"
     "  -n, --normalize    reads numbers, dates, times, amounts and abbreviations as Polish words\n"
+    "      --rate X       speaks X times as fast (from 0.25 to 4; 1 by default)\n"
+    "      --pitch X      speaks at X times the pitch (from 0.25 to 4; 1 by default)\n"
+    "      --volume X     speaks at the volume ratio X (from 0.01 to 3; 1.5 by default)\n"
     "      --stop         stops the speech of the players of the phoneme file (mowa.pho, or -o FILE)\n"
     "                     in the working directory, spoken and waiting alike, and converts nothing\n"
     "  -h, --help         shows this help\n"
@@ -36,27 +44,65 @@ const std::string_view usageText =
 
 namespace {
 
-enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop };
+enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop, rate, pitch, volume };
+
+// What an option takes after it.
+enum class Value { none, file, ratio };
 
 struct OptionSpec {
     char shortName;  // 0: long form only
     std::string_view longName;
-    bool takesValue;
+    Value value;
     Flag flag;
 };
 
 // clang-format off
 constexpr OptionSpec optionTable[] = {
-    {'h', "help",      false, Flag::help},
-    {0,   "version",   false, Flag::version},
-    {'q', "quiet",     false, Flag::quiet},
-    {'o', "pho",       true,  Flag::pho},
-    {0,   "no-play",   false, Flag::noPlay},
-    {'w', "wav",       true,  Flag::wav},
-    {'n', "normalize", false, Flag::normalize},
-    {0,   "stop",      false, Flag::stop},
+    {'h', "help",      Value::none,  Flag::help},
+    {0,   "version",   Value::none,  Flag::version},
+    {'q', "quiet",     Value::none,  Flag::quiet},
+    {'o', "pho",       Value::file,  Flag::pho},
+    {0,   "no-play",   Value::none,  Flag::noPlay},
+    {'w', "wav",       Value::file,  Flag::wav},
+    {'n', "normalize", Value::none,  Flag::normalize},
+    {0,   "stop",      Value::none,  Flag::stop},
+    {0,   "rate",      Value::ratio, Flag::rate},
+    {0,   "pitch",     Value::ratio, Flag::pitch},
+    {0,   "volume",    Value::ratio, Flag::volume},
 };
 // clang-format on
+
+// The ratios the player takes, as it takes them: a plain decimal number in its range.
+struct RatioRange {
+    double lowest, highest;
+};
+RatioRange rangeOf(Flag flag) {
+    switch (flag) {
+        case Flag::rate:
+            return {player::lowestRate, player::highestRate};
+        case Flag::pitch:
+            return {player::lowestPitch, player::highestPitch};
+        default:
+            return {player::lowestVolume, player::highestVolume};
+    }
+}
+
+// The problem with a ratio's value, or an empty string.
+std::string ratioProblem(std::string_view shownName, std::string_view value, Flag flag) {
+    const RatioRange range = rangeOf(flag);
+    double number = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (error == std::errc() && stop == end && number >= range.lowest && number <= range.highest) return {};
+    char text[96];
+    std::snprintf(text, sizeof text, " takes a number from %g to %g, not '", range.lowest, range.highest);
+    return "option '" + std::string(shownName) + "'" + text + std::string(value) + "'";
+}
+
+// What a missing value should have been.
+std::string_view valueName(const OptionSpec& spec) {
+    return spec.value == Value::ratio ? "a number" : "a file name";
+}
 
 const OptionSpec* findShort(char name) {
     for (const OptionSpec& spec : optionTable)
@@ -78,9 +124,12 @@ std::string quoted(std::string_view text) {
 std::string apply(const OptionSpec& spec, std::string_view shownName, std::string_view value,
                   ParsedOptions& parsed) {
     Options& options = parsed.options;
-    if (spec.takesValue && value.empty()) return "option " + quoted(shownName) + " needs a file name";
-    if (spec.takesValue && value == "-")
+    if (spec.value != Value::none && value.empty())
+        return "option " + quoted(shownName) + " needs " + std::string(valueName(spec));
+    if (spec.value == Value::file && value == "-")
         return "option " + quoted(shownName) + " needs a file name, not '-' (standard output)";
+    if (spec.value == Value::ratio)
+        if (std::string problem = ratioProblem(shownName, value, spec.flag); !problem.empty()) return problem;
     switch (spec.flag) {
         case Flag::help:
             parsed.outcome = OptionsOutcome::help;
@@ -106,6 +155,15 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
         case Flag::stop:
             options.stop = true;
             break;
+        case Flag::rate:
+            options.rate = value;
+            break;
+        case Flag::pitch:
+            options.pitch = value;
+            break;
+        case Flag::volume:
+            options.volume = value;
+            break;
     }
     return {};
 }
@@ -113,7 +171,7 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
 // Applies an option whose value is the next argument; gives the problem, or an empty string.
 std::string applyWithNext(const OptionSpec& spec, const std::string& shown, const std::string_view* next,
                           bool& usedNext, ParsedOptions& parsed) {
-    if (next == nullptr) return "option " + quoted(shown) + " needs a file name";
+    if (next == nullptr) return "option " + quoted(shown) + " needs " + std::string(valueName(spec));
     usedNext = true;
     return apply(spec, shown, *next, parsed);
 }
@@ -131,10 +189,10 @@ std::string readOption(std::string_view argument, const std::string_view* next, 
         const std::string shown = "--" + std::string(name);
         if (spec == nullptr) return "unknown option " + quoted(shown);
         if (equals != std::string_view::npos) {
-            if (!spec->takesValue) return "option " + quoted(shown) + " takes no value";
+            if (spec->value == Value::none) return "option " + quoted(shown) + " takes no value";
             return apply(*spec, shown, body.substr(equals + 1), parsed);
         }
-        if (!spec->takesValue) return apply(*spec, shown, {}, parsed);
+        if (spec->value == Value::none) return apply(*spec, shown, {}, parsed);
         return applyWithNext(*spec, shown, next, usedNext, parsed);
     }
     // Short options, bundled: each letter an option, until one that takes the rest as its value.
@@ -142,7 +200,7 @@ std::string readOption(std::string_view argument, const std::string_view* next, 
         const OptionSpec* spec = findShort(argument[i]);
         const std::string shown = std::string("-") + argument[i];
         if (spec == nullptr) return "unknown option " + quoted(shown);
-        if (!spec->takesValue) {
+        if (spec->value == Value::none) {
             if (std::string problem = apply(*spec, shown, {}, parsed); !problem.empty()) return problem;
             continue;
         }

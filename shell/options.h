@@ -25,6 +25,11 @@ struct Options {
     std::optional<std::string> wavFile;   // write the speech there as WAV and wait, instead of playing
     bool normalize = false;               // read numbers, dates and abbreviations as words
     bool stop = false;                    // stop the speech of the phoneme file's players, and nothing else
+    // How the player speaks, as the player takes them: the speed and the pitch ratio (empty: not given,
+    // the voice's own) and the volume ratio.
+    std::string rate;
+    std::string pitch;
+    std::string volume{"1.5"};
 };
 
 enum class OptionsOutcome { run, help, version, usageError };

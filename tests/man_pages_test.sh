@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The manual pages render without a single warning, each names every long option its program's --help
 # shows, and phoplayer's page and the README name the audio players of player/audio_players.h in order.
-# Usage: tests/man_pages_test.sh SOURCE_FOLDER MOWA PHOPLAYER
+# Usage: tests/man_pages_test.sh SOURCE_FOLDER MOWA PHOPLAYER SD_MOWA
 set -euo pipefail
-source=$1 mowa=$2 phoplayer=$3
+source=$1 mowa=$2 phoplayer=$3 sd_mowa=$4
 status=0
-for page in "$source"/man/mowa.1 "$source"/man/phoplayer.1; do
+for page in "$source"/man/mowa.1 "$source"/man/phoplayer.1 "$source"/man/sd_mowa.8; do
     warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "groff failed on $page" >&2; status=1; }
     if [ -n "$warnings" ]; then
         echo "$page:" >&2
@@ -22,6 +22,7 @@ check_options() {  # check_options PROGRAM PAGE
 }
 check_options "$mowa" "$source/man/mowa.1"
 check_options "$phoplayer" "$source/man/phoplayer.1"
+check_options "$sd_mowa" "$source/man/sd_mowa.8"
 
 players=$(sed -n 's/^ *{"\([^"]*\)", "[^"]*", .*/\1/p' "$source/player/audio_players.h")
 [ -n "$players" ] || { echo "no audio players in player/audio_players.h" >&2; exit 1; }

@@ -124,6 +124,36 @@ TEST_F(MowaOptions, NoPlayWritesTheFileAndStartsNoPlayer) {
     EXPECT_EQ(players(1), "database=pl1 vol=1.5 mowa.pho\n");
 }
 
+TEST_F(MowaOptions, RatePitchAndVolumeGoToThePlayerOnlyWhenGiven) {
+    writeFile(work("ala.txt"), "Ala ma kota.");
+    struct Case {
+        std::vector<std::string> options;
+        std::string player;
+    };
+    const std::vector<Case> cases = {
+        {{}, "database=pl1 vol=1.5 mowa.pho"},
+        {{"--rate", "2"}, "database=pl1 vol=1.5 rate=2 mowa.pho"},
+        {{"--pitch=0.8", "--volume=1"}, "database=pl1 vol=1 pitch=0.8 mowa.pho"},
+        {{"--volume", "2", "--pitch", "1.2", "--rate", "0.5"},
+         "database=pl1 vol=2 rate=0.5 pitch=1.2 mowa.pho"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::vector<std::string> arguments = cases[i].options;
+        arguments.push_back("ala.txt");
+        EXPECT_EQ(mowaWith(arguments).status, 0);
+        const std::string started = players(static_cast<int>(i + 1));
+        EXPECT_TRUE(started.ends_with("\n" + cases[i].player + "\n") || started == cases[i].player + "\n")
+            << started;
+    }
+    // The phoneme file is the same whatever the voice.
+    EXPECT_EQ(readFile(work("mowa.pho")), alaMaKota);
+
+    const Finished wrong = mowaWith({"--rate", "9", "ala.txt"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err,
+              "mowa: option '--rate' takes a number from 0.25 to 4, not '9'\nTry 'mowa --help'.\n");
+}
+
 TEST_F(MowaOptions, OptionsApplyToTheConversionsOfAMenuSession) {
     const Finished f = mowaWith({"-q", "-o", "menu.pho"}, "a\nAla ma kota.\n");
     EXPECT_EQ(f.status, 0);

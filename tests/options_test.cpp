@@ -33,6 +33,9 @@ std::string summary(const ParsedOptions& parsed) {
     if (o.wavFile) s += " wav=" + *o.wavFile;
     if (o.normalize) s += " normalize";
     if (o.stop) s += " stop";
+    if (!o.rate.empty()) s += " rate=" + o.rate;
+    if (!o.pitch.empty()) s += " pitch=" + o.pitch;
+    if (o.volume != "1.5") s += " vol=" + o.volume;
     return s;
 }
 
@@ -60,6 +63,19 @@ TEST(Options, EveryFormAndEveryUsageError) {
         {{"--stop"}, "file=(menu) pho=mowa.pho stop"},
         {{"--stop", "-o", "x.pho"}, "file=(menu) pho=x.pho stop"},
         {{"--", "-q"}, "file=-q pho=mowa.pho"},
+        {{"--rate", "2", "--pitch=0.8", "--volume", "1", "a.txt"},
+         "file=a.txt pho=mowa.pho rate=2 pitch=0.8 vol=1"},
+        {{"--rate=1e-1"}, "error: option '--rate' takes a number from 0.25 to 4, not '1e-1'"},
+        {{"--rate", "0.25", "--pitch", "4", "--volume", "0.01"},
+         "file=(menu) pho=mowa.pho rate=0.25 pitch=4 vol=0.01"},
+        {{"--rate"}, "error: option '--rate' needs a number"},
+        {{"--rate="}, "error: option '--rate' needs a number"},
+        {{"--rate", "fast"}, "error: option '--rate' takes a number from 0.25 to 4, not 'fast'"},
+        {{"--rate", "5"}, "error: option '--rate' takes a number from 0.25 to 4, not '5'"},
+        {{"--pitch", "-1"}, "error: option '--pitch' takes a number from 0.25 to 4, not '-1'"},
+        {{"--pitch", "nan"}, "error: option '--pitch' takes a number from 0.25 to 4, not 'nan'"},
+        {{"--volume", "3.5"}, "error: option '--volume' takes a number from 0.01 to 3, not '3.5'"},
+        {{"--volume", "1 "}, "error: option '--volume' takes a number from 0.01 to 3, not '1 '"},
         {{
              "a.txt",
              "--",

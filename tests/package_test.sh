@@ -21,6 +21,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # One of the audio players' packages, in the order the player tries them (player/audio_players.h).
 recommends=$(sed -n 's/^ *{"[^"]*", "\([^"]*\)", .*/\1/p' "$source/player/audio_players.h" | sed ':a;N;s/\n/ | /;ba')
 [ -n "$recommends" ] || fail "no audio players in player/audio_players.h"
+# and speech-dispatcher, which runs sd_mowa for screen readers.
+recommends="$recommends, speech-dispatcher"
 [ "$(field Recommends)" = "$recommends" ] || fail "Recommends: $(field Recommends), not $recommends"
 depends=$(field Depends)
 # The C and C++ runtimes come from the libraries the programs link, with versions dpkg-shlibdeps found.
@@ -30,9 +32,16 @@ done
 
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sort > "$tmp/contents"
 for path in ./usr/bin/mowa ./usr/bin/phoplayer ./usr/share/man/man1/mowa.1.gz \
-            ./usr/share/man/man1/phoplayer.1.gz ./usr/share/doc/mowa/copyright; do
+            ./usr/share/man/man1/phoplayer.1.gz ./usr/share/doc/mowa/copyright \
+            ./usr/lib/speech-dispatcher-modules/sd_mowa ./etc/speech-dispatcher/modules/mowa.conf \
+            ./usr/share/man/man8/sd_mowa.8.gz; do
     grep -qx -- "$path" "$tmp/contents" || fail "$path is not in the package"
 done
+
+# The module's configuration is a conffile: an upgrade keeps what the administrator made of it.
+dpkg-deb -e "$deb" "$tmp/control"
+[ "$(cat "$tmp/control/conffiles")" = /etc/speech-dispatcher/modules/mowa.conf ] ||
+    fail "conffiles: $(cat "$tmp/control/conffiles")"
 
 # The unpacked mowa converts the bundled example exactly as the golden file has it.
 dpkg-deb -x "$deb" "$tmp/root"
@@ -40,4 +49,12 @@ mkdir "$tmp/work"
 (cd "$tmp/work" && "$tmp/root/usr/bin/mowa" -q --no-play "$source/examples/przyklad.txt") || fail "the packaged mowa failed"
 cmp "$tmp/work/mowa.pho" "$source/tests/golden/przyklad.pho" || fail "the packaged mowa wrote another phoneme file"
 zcat "$tmp/root/usr/share/man/man1/mowa.1.gz" | cmp - "$source/man/mowa.1" || fail "mowa.1.gz is not the manual page"
+zcat "$tmp/root/usr/share/man/man8/sd_mowa.8.gz" | cmp - "$source/man/sd_mowa.8" || fail "sd_mowa.8.gz is not its page"
+cmp "$tmp/root/etc/speech-dispatcher/modules/mowa.conf" "$source/speechd/mowa.conf" || fail "mowa.conf is not the module's"
+
+# The unpacked module answers the server's first line, with mbrola and the voice found.
+printf 'INIT\nQUIT\n' | "$tmp/root/usr/lib/speech-dispatcher-modules/sd_mowa" \
+    "$tmp/root/etc/speech-dispatcher/modules/mowa.conf" > "$tmp/module.out" 2> "$tmp/module.err" ||
+    fail "the packaged sd_mowa failed: $(cat "$tmp/module.err")"
+grep -qx '299 OK LOADED SUCCESSFULLY' "$tmp/module.out" || fail "the packaged sd_mowa did not start: $(cat "$tmp/module.out")"
 echo "package: $(basename "$deb") is whole"

@@ -154,6 +154,7 @@ struct AcceptedCase {
     std::vector<std::string> args;
     Mode mode;
     std::string database, volume, phoFile, wavFile;
+    std::string rate = "", pitch = "";
 };
 
 TEST(PlayerArgs, AcceptsEachModeWithItsArgumentsInAnyOrder) {
@@ -181,6 +182,22 @@ TEST(PlayerArgs, AcceptsEachModeWithItsArgumentsInAnyOrder) {
          "1",
          "mowa.pho",
          "d/o.wav"},
+        {{"database=pl1", "rate=2", "vol=1.5", "pitch=0.8", "a.pho"},
+         Mode::speak,
+         "pl1",
+         "1.5",
+         "a.pho",
+         "",
+         "2",
+         "0.8"},
+        {{"pitch=4", "-w", "o.wav", "rate=0.25", "database=pl1", "vol=1", "a.pho"},
+         Mode::writeWav,
+         "pl1",
+         "1",
+         "a.pho",
+         "o.wav",
+         "0.25",
+         "4"},
         {{"--stop"}, Mode::stop, "", "", "mowa.pho", ""},
         {{"--stop", "talk/x.pho"}, Mode::stop, "", "", "talk/x.pho", ""},
         {{"x.pho", "--stop"}, Mode::stop, "", "", "x.pho", ""},
@@ -195,6 +212,8 @@ TEST(PlayerArgs, AcceptsEachModeWithItsArgumentsInAnyOrder) {
         EXPECT_EQ(result.args.volume, c.volume);
         EXPECT_EQ(result.args.phoFile, c.phoFile);
         EXPECT_EQ(result.args.wavFile, c.wavFile);
+        EXPECT_EQ(result.args.rate, c.rate);
+        EXPECT_EQ(result.args.pitch, c.pitch);
     }
 }
 
@@ -238,7 +257,17 @@ TEST(PlayerArgs, RefusesMissingRepeatedAndBadArguments) {
         {{"-w", "", "database=pl1", "vol=1.5", "mowa.pho"}, "-w needs the name of the WAV file"},
         {{"-w", "a.wav", "--wav", "b.wav", "database=pl1", "vol=1.5", "mowa.pho"},
          "--wav given more than once"},
-        {{"--stop", "database=pl1"}, "--stop takes no voice or volume"},
+        {{"database=pl1", "vol=1", "rate=2", "rate=2", "a.pho"}, "rate= given more than once"},
+        {{"database=pl1", "vol=1", "pitch=1", "pitch=1", "a.pho"}, "pitch= given more than once"},
+        {{"database=pl1", "vol=1", "rate=", "a.pho"}, "bad rate '' (a number from 0.25 to 4)"},
+        {{"database=pl1", "vol=1", "rate=0", "a.pho"}, "bad rate '0' (a number from 0.25 to 4)"},
+        {{"database=pl1", "vol=1", "rate=4.5", "a.pho"}, "bad rate"},
+        {{"database=pl1", "vol=1", "rate=fast", "a.pho"}, "bad rate"},
+        {{"database=pl1", "vol=1", "pitch=0.2", "a.pho"}, "bad pitch '0.2' (a number from 0.25 to 4)"},
+        {{"database=pl1", "vol=1", "pitch=-1", "a.pho"}, "bad pitch"},
+        {{"database=pl1", "vol=1", "pitch=nan", "a.pho"}, "bad pitch"},
+        {{"--stop", "database=pl1"}, "--stop takes no voice, volume, rate or pitch"},
+        {{"--stop", "rate=2"}, "--stop takes no voice, volume, rate or pitch"},
         {{"--stop", "a.pho", "b.pho"}, "more than one phoneme file"},
         {{"--stop", "--stop"}, "--stop given more than once"},
         {{"--stop", "-x"}, "unknown option '-x'"},
@@ -834,6 +863,70 @@ TEST_F(PlayerRun, VolumeRatioScalesTheSound) {
     }
     ASSERT_GT(loudness[0], 0.0);
     EXPECT_NEAR(loudness[1] / loudness[0], 0.5, 0.02);
+}
+
+TEST_F(PlayerRun, RateAndPitchBecomeMbrolasTimeAndPitchRatios) {
+    addStandInMbrola();
+    addRecordingPlayer();
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    ScopedEnv voiceDir("MBROLA_VOICE_DIR", voices().c_str());
+    writeFile(pho(), alaMaKota);
+    const std::string voice = (voices() / "fake1" / "fake1").string();
+    struct Case {
+        std::vector<std::string> ratios;
+        std::vector<std::string> mbrola;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"-v", "1.5", voice, "-", "-"}},
+        {{"rate=2"}, {"-v", "1.5", "-t", "0.5", voice, "-", "-"}},
+        {{"rate=0.3"}, {"-v", "1.5", "-t", "3.33333", voice, "-", "-"}},
+        {{"pitch=1.25", "rate=1"}, {"-v", "1.5", "-t", "1", "-f", "1.25", voice, "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"vol=1.5", "database=fake1", pho().string()};
+        args.insert(args.begin(), c.ratios.begin(), c.ratios.end());
+        RunResult run = runPlayer(args, dir());
+        ASSERT_TRUE(run.exit.ok()) << run.err;
+        EXPECT_EQ(lines(readFile(dir() / "mbrola.args")), c.mbrola);
+    }
+}
+
+TEST_F(PlayerRun, RateShortensAndPitchRaisesTheRealSpeech) {
+    requireRealSynthesiser();
+    ScopedEnv path("PATH", pathWithStandIns().c_str());
+    const std::string sentence =
+        "a 70 0 220 \nl 50 0 216 \na 70 0 214 \nm 110 0 210 \na 70 0 208 \nk 50 0 204 \no 70 0 202 \nt 50 0 "
+        "200 \n"
+        "a 70 0 204 \n_ 50";
+    writeFile(pho(), sentence);
+    const fs::path out = dir() / "out.wav";
+    const auto sound = [&](std::vector<std::string> ratios) {
+        std::vector<std::string> args = {"--wav", out.string(), "database=pl1", "vol=1.5", pho().string()};
+        args.insert(args.begin(), ratios.begin(), ratios.end());
+        RunResult run = runPlayer(args, dir());
+        EXPECT_TRUE(run.exit.ok()) << run.err;
+        std::optional<Wav> wav = parseWav(readFile(out));
+        return wav ? samplesOf(wav->data) : std::vector<std::int16_t>{};
+    };
+    const std::vector<std::int16_t> normal = sound({}), fast = sound({"rate=2"}), slow = sound({"rate=0.5"});
+    ASSERT_FALSE(normal.empty());
+    EXPECT_NEAR(double(fast.size()) / normal.size(), 0.5, 0.03);
+    EXPECT_NEAR(double(slow.size()) / normal.size(), 2.0, 0.06);
+
+    // The strongest period of the voiced sound: a pitch of 2 halves it.
+    const auto period = [](const std::vector<std::int16_t>& s) {
+        std::size_t best = 0;
+        double strongest = 0;
+        for (std::size_t lag = 16000 / 800; lag <= 16000 / 60; ++lag) {
+            double sum = 0;
+            for (std::size_t i = 0; i + lag < s.size(); ++i) sum += double(s[i]) * s[i + lag];
+            if (sum > strongest) strongest = sum, best = lag;
+        }
+        return double(best);
+    };
+    const double high = period(sound({"pitch=2"})), usual = period(normal);
+    ASSERT_GT(usual, 0);
+    EXPECT_NEAR(high / usual, 0.5, 0.08) << usual << " samples against " << high;
 }
 
 TEST_F(PlayerRun, HandsThePhonemeTextAndVolumeToMbrolaAndTheVoicesRateToThePlayer) {
@@ -1484,6 +1577,17 @@ TEST_F(PlayerRun, SpeechLongerThanAWavFileHoldsIsRefusedBeforeSynthesis) {
                            "22050 Hz; no sound file written\n");
     EXPECT_FALSE(fs::exists(dir() / "mbrola.args")) << "mbrola was started";
     EXPECT_EQ(leftBeside(), (std::vector<std::string>{"mowa.pho"}));
+
+    // 20 hours of phonemes fit, but not spoken at a quarter of the speed.
+    writeFile(pho(), "_ 72000000\n");
+    run = runPlayer(
+        {"--wav", (dir() / "out.wav").string(), "database=fake1", "vol=1.5", "rate=0.25", pho().string()},
+        dir());
+    EXPECT_EQ(run.exit.code, 1);
+    EXPECT_EQ(run.err, "phoplayer: the speech of " + pho().string() +
+                           " lasts 80 h 00 min 00 s, longer than the 27 h 03 min 12 s a WAV file can hold at "
+                           "22050 Hz; no sound file written\n");
+    EXPECT_FALSE(fs::exists(dir() / "mbrola.args")) << "mbrola was started";
 }
 
 // A lock on the whole file, from the start, taken by some other program: no player's place, and the

@@ -221,6 +221,42 @@ TEST(Speech, WavOptionWritesTheSpeechWholeBeforeMowaReturns) {
     EXPECT_FALSE(exists(dir / "missing"));
 }
 
+TEST(Speech, RateAndVolumeChangeTheSpeechThePhonemesStayTheSame) {
+    if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
+    TempDir dir;
+    writeFile(dir / "ala.txt", "Ala ma kota. Czy to nie proste?");
+    const std::map<std::string, std::string> env = {{"PATH", pathIn(dir)}};
+    struct Spoken {
+        double seconds = 0;
+        double loudness = 0;
+        std::string pho;
+    };
+    const auto speak = [&](std::vector<std::string> options) {
+        std::vector<std::string> argv = {MOWA_PATH, "-q", "-w", "out.wav"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back("ala.txt");
+        const Finished f = run({argv, "", dir.path(), env});
+        EXPECT_EQ(f.status, 0) << f.err;
+        const std::string bytes = readFile(dir / "out.wav");
+        const WavFormat wav = readWav(bytes);
+        Spoken spoken{wav.dataBytes / 32000.0, 0, readFile(dir / "mowa.pho")};
+        // The mean size of the samples, the header's 44 bytes left out.
+        for (std::size_t at = 44; at + 1 < bytes.size(); at += 2)
+            spoken.loudness +=
+                std::abs(int(std::int16_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8)));
+        spoken.loudness /= double(bytes.size() - 44) / 2;
+        return spoken;
+    };
+    const Spoken usual = speak({}), fast = speak({"--rate", "2"}), slow = speak({"--rate=0.5"}),
+                 soft = speak({"--volume", "0.75"}), high = speak({"--pitch", "1.5"});
+    ASSERT_GT(usual.seconds, 1.0);
+    EXPECT_NEAR(fast.seconds / usual.seconds, 0.5, 0.03);
+    EXPECT_NEAR(slow.seconds / usual.seconds, 2.0, 0.06);
+    EXPECT_NEAR(soft.loudness / usual.loudness, 0.5, 0.02);
+    EXPECT_NEAR(high.seconds / usual.seconds, 1.0, 0.03);
+    for (const Spoken* other : {&fast, &slow, &soft, &high}) EXPECT_EQ(other->pho, usual.pho);
+}
+
 TEST(Speech, StopEndsTheSpeakingPlayerAndTheOnesWaiting) {
     if (!synthesiserInstalled()) GTEST_SKIP() << "mbrola and its pl1 voice are not installed";
     TempDir dir;
