@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "normalize/normalize.h"
+#include "prosody/natural_sentences.h"
 #include "text/char_list.h"
 
 namespace mowa {
@@ -66,13 +67,16 @@ void appendDoubled(std::string& sentence, std::string_view bytes) {
     writeDoubled(bytes, [&sentence](std::string_view piece) { sentence.append(piece); });
 }
 
-// Cuts `text` into sentences and transcribes each into `sink`. True when the text held a sentence mark.
-bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console) {
+// Cuts `text` into sentences and transcribes each into `sink`, with the natural prosody when asked. True
+// when the text held a sentence mark.
+bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console, Prosody prosody) {
     // The sentence is built straight into one string, reused from sentence to sentence: its characters
     // and its mark, backslashes doubled.
     std::string sentence;
     bool markSeen = false;
     MarkFinder marks(text);
+    std::optional<NaturalSentences> natural;
+    if (prosody == Prosody::natural) natural.emplace(sink);
 
     const std::size_t length = text.size();
     for (std::size_t j = 0; j < length; ++j) {
@@ -89,7 +93,10 @@ bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console) 
         if (isSentenceMark(lookahead)) continue;
 
         sentence.push_back(text[j]);
-        transcribeSentence(sentence, sink, console);
+        if (natural)
+            natural->transcribe(sentence, console);
+        else
+            transcribeSentence(sentence, sink, console);
         sentence.clear();
     }
     return markSeen;
@@ -129,8 +136,8 @@ struct PieceSlot {
 // Pieces of a long text, transcribed by worker threads and handed on by the calling thread in text order.
 class PiecePipeline {
 public:
-    PiecePipeline(std::vector<std::string_view> pieces, std::size_t slots)
-        : pieces_(std::move(pieces)), slots_(slots) {}
+    PiecePipeline(std::vector<std::string_view> pieces, std::size_t slots, Prosody prosody)
+        : pieces_(std::move(pieces)), slots_(slots), prosody_(prosody) {}
     PiecePipeline(const PiecePipeline&) = delete;
     PiecePipeline& operator=(const PiecePipeline&) = delete;
     ~PiecePipeline() { stopWorkers(); }
@@ -159,7 +166,7 @@ public:
                 if (failure_) break;
             }
             if (slot.inPlace) {
-                markSeen = transcribeText(pieces_[k], sink, console) || markSeen;
+                markSeen = transcribeText(pieces_[k], sink, console, prosody_) || markSeen;
             } else {
                 if (!slot.console.text.empty()) {
                     console.write(slot.console.text);
@@ -207,7 +214,7 @@ private:
                     // than the last.
                     const std::size_t room = linesPerCharacter * std::max(pieces_[k].size(), 2 * pieceBytes);
                     slot.lines.reserve(room);
-                    markSeen = transcribeText(pieces_[k], slot.lines, slot.console);
+                    markSeen = transcribeText(pieces_[k], slot.lines, slot.console, prosody_);
                 }
                 std::lock_guard lock(mutex_);
                 slot.markSeen = markSeen;
@@ -233,6 +240,7 @@ private:
 
     const std::vector<std::string_view> pieces_;
     std::vector<PieceSlot> slots_;
+    const Prosody prosody_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -245,10 +253,10 @@ private:
 // transcribeText over a long text, in pieces cut between sentences. Each sentence is transcribed from its
 // own bytes alone, so the pieces' lines, joined in order, are the text's; console lines come out in the
 // order a single pass writes them, each piece's after the pieces' before it.
-bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& console) {
+bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& console, Prosody prosody) {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>(processors, mostThreads);
-    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, sink, console);
+    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, sink, console, prosody);
 
     std::vector<std::string_view> pieces;
     MarkFinder marks(text);
@@ -259,10 +267,10 @@ bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& conso
         pieces.push_back(text.substr(start, end - start));
         start = end;
     }
-    if (pieces.size() < 2) return transcribeText(text, sink, console);
+    if (pieces.size() < 2) return transcribeText(text, sink, console, prosody);
 
-    PiecePipeline pipeline(std::move(pieces), piecesPerThread * threads);
-    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, sink, console);
+    PiecePipeline pipeline(std::move(pieces), piecesPerThread * threads, prosody);
+    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, sink, console, prosody);
     return pipeline.handOn(sink, console);
 }
 
@@ -271,15 +279,16 @@ bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& conso
 RunResult convertText(CharList&& text, const RunSettings& settings, Console& console, PhoOutput& output) {
     ByteBuffer bytes = doubleBackslashes(std::move(text).take());
     if (settings.normalize) bytes = normalizeText(bytes.view());  // the text's own bytes are let go at once
-    return processText(bytes.view(), console, output, settings.listing);
+    return processText(bytes.view(), console, output, settings.listing, settings.prosody);
 }
 
-RunResult processText(std::string_view text, Console& console, PhoOutput& output, Listing listing) {
+RunResult processText(std::string_view text, Console& console, PhoOutput& output, Listing listing,
+                      Prosody prosody) {
     NullConsole silent;
     Console& transcriptionConsole = listing == Listing::shown ? console : silent;
     // The draft takes the lines as they come; the run's text never has to be held in memory.
     const std::unique_ptr<PhoDraft> draft = output.startDraft();
-    if (!transcribeInPieces(text, *draft, transcriptionConsole)) {
+    if (!transcribeInPieces(text, *draft, transcriptionConsole, prosody)) {
         console.write("\n");
         console.writeLine(noMarkMessage);
         return {RunOutcome::noMark, {}};

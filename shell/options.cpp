@@ -26,6 +26,9 @@ const std::string_view usageText =
     "      --no-play      writes the phoneme file and starts no player\n"
     "  -w, --wav FILE     writes the speech to FILE as WAV, plays nothing and waits until FILE is whole\n"
     "  -n, --normalize    reads numbers, dates, times, amounts and abbreviations as Polish words\n"
+    "      --prosody=MODE plain (the default) speaks every word on the contour of its sentence type;\n"
+    "                     natural stresses words, runs them together in phrases, pauses and changes\n"
+    "                     pitch at punctuation as a reader does\n"
     "      --stop         stops the speech of the players of the phoneme file (mowa.pho, or -o FILE)\n"
     "                     in the working directory, spoken and waiting alike, and converts nothing\n"
     "  -h, --help         shows this help\n"
@@ -36,7 +39,7 @@ const std::string_view usageText =
 
 namespace {
 
-enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop };
+enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop, prosody };
 
 struct OptionSpec {
     char shortName;  // 0: long form only
@@ -55,6 +58,7 @@ constexpr OptionSpec optionTable[] = {
     {'w', "wav",       true,  Flag::wav},
     {'n', "normalize", false, Flag::normalize},
     {0,   "stop",      false, Flag::stop},
+    {0,   "prosody",   true,  Flag::prosody},
 };
 // clang-format on
 
@@ -74,11 +78,26 @@ std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// What an option's value is, for the message when it is missing.
+std::string_view valueName(const OptionSpec& spec) {
+    return spec.flag == Flag::prosody ? "a mode, 'plain' or 'natural'" : "a file name";
+}
+
 // Applies one option; gives the problem with it, or an empty string.
 std::string apply(const OptionSpec& spec, std::string_view shownName, std::string_view value,
                   ParsedOptions& parsed) {
     Options& options = parsed.options;
-    if (spec.takesValue && value.empty()) return "option " + quoted(shownName) + " needs a file name";
+    if (spec.takesValue && value.empty())
+        return "option " + quoted(shownName) + " needs " + std::string(valueName(spec));
+    if (spec.flag == Flag::prosody) {
+        if (value == "plain")
+            options.prosody = Prosody::plain;
+        else if (value == "natural")
+            options.prosody = Prosody::natural;
+        else
+            return "option " + quoted(shownName) + " takes 'plain' or 'natural', not " + quoted(value);
+        return {};
+    }
     if (spec.takesValue && value == "-")
         return "option " + quoted(shownName) + " needs a file name, not '-' (standard output)";
     switch (spec.flag) {
@@ -106,6 +125,8 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
         case Flag::stop:
             options.stop = true;
             break;
+        case Flag::prosody:
+            break;  // taken above
     }
     return {};
 }
@@ -113,7 +134,7 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
 // Applies an option whose value is the next argument; gives the problem, or an empty string.
 std::string applyWithNext(const OptionSpec& spec, const std::string& shown, const std::string_view* next,
                           bool& usedNext, ParsedOptions& parsed) {
-    if (next == nullptr) return "option " + quoted(shown) + " needs a file name";
+    if (next == nullptr) return "option " + quoted(shown) + " needs " + std::string(valueName(spec));
     usedNext = true;
     return apply(spec, shown, *next, parsed);
 }

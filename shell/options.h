@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "prosody/natural_prosody.h"
+
 namespace mowa {
 
 // The default phoneme file, in the working folder.
@@ -25,6 +27,7 @@ struct Options {
     std::optional<std::string> wavFile;   // write the speech there as WAV and wait, instead of playing
     bool normalize = false;               // read numbers, dates and abbreviations as words
     bool stop = false;                    // stop the speech of the phoneme file's players, and nothing else
+    Prosody prosody = Prosody::plain;     // how the sentences are spoken
 };
 
 enum class OptionsOutcome { run, help, version, usageError };

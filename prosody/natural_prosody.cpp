@@ -1,0 +1,833 @@
+#include "prosody/natural_prosody.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "text/char_maps.h"
+#include "text/console.h"
+
+namespace mowa {
+
+using namespace prosody;
+
+namespace {
+
+// ---- Bytes of the text ---------------------------------------------------------------------------------
+
+// The marks for which the transcription writes a pause line, one line each.
+constexpr std::string_view pauseMarks = " ,.?!-;:";
+
+struct ByteClasses {
+    std::array<bool, 256> pauseMark{};
+    std::array<bool, 256> space{};   // splits words without a pause line: line ends, tabs, no-break space
+    std::array<bool, 256> letter{};  // ASCII letters and the letters of code page 1250
+    std::array<bool, 256> vowelLetter{};
+    std::array<bool, 256> bracket{};
+};
+
+constexpr ByteClasses makeByteClasses() {
+    ByteClasses c;
+    for (char m : pauseMarks) c.pauseMark[static_cast<unsigned char>(m)] = true;
+    for (unsigned char s : std::string_view("\t\n\v\f\r\xA0")) c.space[s] = true;
+    for (int b = 'a'; b <= 'z'; ++b) c.letter[b] = c.letter[b - 'a' + 'A'] = true;
+    // Letters of code page 1250 above 0x7F: Š Ś Ť Ž Ź š ś ť ž ź Ł Ą Ş Ż ł ą ş Ľ ľ ż, and C0 to FE but × and ÷.
+    for (unsigned char b : std::string_view("\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9D\x9E\x9F\xA3\xA5\xAA\xAF"
+                                            "\xB3\xB9\xBA\xBC\xBE\xBF"))
+        c.letter[b] = true;
+    for (int b = 0xC0; b <= 0xFE; ++b) c.letter[b] = b != 0xD7 && b != 0xF7;
+    // a e i o u y ą ę ó, either case
+    for (unsigned char v : std::string_view("aeiouyAEIOUY\xB9\xA5\xEA\xCA\xF3\xD3"))
+        c.vowelLetter[v] = true;
+    for (char b : std::string_view("()[]{}")) c.bracket[static_cast<unsigned char>(b)] = true;
+    return c;
+}
+constexpr ByteClasses bytes = makeByteClasses();
+
+// A word of the text against a table word: the same letters, either case.
+bool sameWord(std::string_view text, std::string_view tableWord) {
+    if (text.size() != tableWord.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (toLowerPolish(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(tableWord[i]))
+            return false;
+    return true;
+}
+
+bool endsWith(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    return sameWord(text.substr(text.size() - ending.size()), ending);
+}
+
+template <std::size_t N>
+bool inTable(std::string_view word, const WordText (&table)[N]) {
+    if (word.empty() || word.size() > 15) return false;
+    for (const WordText& entry : table)
+        if (sameWord(word, entry.view())) return true;
+    return false;
+}
+
+// The letters of a piece of text: without what comes before its first letter and after its last.
+std::string_view lettersOf(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && !bytes.letter[static_cast<unsigned char>(text[b])]) ++b;
+    while (e > b && !bytes.letter[static_cast<unsigned char>(text[e - 1])]) --e;
+    return text.substr(b, e - b);
+}
+
+// ---- Phoneme symbols -----------------------------------------------------------------------------------
+
+// A symbol of up to three bytes as one number, the first byte lowest.
+constexpr std::uint32_t symbolKey(std::string_view symbol) {
+    std::uint32_t key = 0;
+    for (std::size_t i = 0; i < symbol.size() && i < 3; ++i)
+        key |= std::uint32_t{static_cast<unsigned char>(symbol[i])} << (8 * i);
+    return key;
+}
+
+// The phoneme table as an open-addressed hash of 128 slots, made while compiling: a line's symbol is
+// found with one multiplication and a probe or two.
+struct SymbolIndex {
+    static constexpr std::size_t slots = 128;
+    std::array<std::uint32_t, slots> key{};
+    std::array<std::int8_t, slots> row{};
+
+    static constexpr std::size_t slotOf(std::uint32_t k) { return (k * 2654435761u) >> 25; }
+
+    constexpr SymbolIndex() {
+        row.fill(-1);
+        for (std::size_t r = 0; r < std::size(phonemes); ++r) {
+            const std::uint32_t k = symbolKey(phonemes[r].symbol);
+            std::size_t s = slotOf(k);
+            while (row[s] >= 0) s = (s + 1) % slots;
+            key[s] = k;
+            row[s] = static_cast<std::int8_t>(r);
+        }
+    }
+    constexpr int find(std::string_view symbol) const {
+        if (symbol.empty() || symbol.size() > 3) return -1;
+        const std::uint32_t k = symbolKey(symbol);
+        for (std::size_t s = slotOf(k);; s = (s + 1) % slots) {
+            if (row[s] < 0) return -1;
+            if (key[s] == k) return row[s];
+        }
+    }
+};
+constexpr SymbolIndex symbolIndex{};
+static_assert(symbolIndex.find("ts'") >= 0 && phonemes[symbolIndex.find("ts'")].symbol == "ts'");
+static_assert(symbolIndex.find("e~") >= 0 && phonemes[symbolIndex.find("e~")].sound == Sound::vowel);
+static_assert(symbolIndex.find("_") < 0 && symbolIndex.find("q") < 0);
+
+// ---- Pitch in Hz -----------------------------------------------------------------------------------------
+
+// Semitones in tenths from -30 to +30 around the reference, as whole Hz.
+constexpr int tenthsRange = 300;
+struct HzTable {
+    std::array<int, 2 * tenthsRange + 1> hz{};
+    HzTable() {
+        for (int t = -tenthsRange; t <= tenthsRange; ++t)
+            hz[static_cast<std::size_t>(t + tenthsRange)] =
+                static_cast<int>(std::lround(pitchShape.referenceHz * std::exp2(t / 120.0)));
+    }
+    int operator()(double semitones) const {
+        const long t = std::clamp(std::lround(semitones * 10), -static_cast<long>(tenthsRange),
+                                  static_cast<long>(tenthsRange));
+        return hz[static_cast<std::size_t>(t + tenthsRange)];
+    }
+};
+const HzTable& hzTable() {
+    static const HzTable table;
+    return table;
+}
+
+// ---- Writing lines ---------------------------------------------------------------------------------------
+
+char* writeNumber(char* p, unsigned value) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+// The most bytes one phoneme line takes: a symbol of three, a duration of five digits, three points.
+constexpr std::size_t mostLineBytes = 3 + 1 + 5 + 3 * (1 + 3 + 1 + 5) + 2;
+
+}  // namespace
+
+// ---- The state of one sentence and its phrase ------------------------------------------------------------
+
+struct NaturalProsody::State {
+    struct Phone {
+        char symbol[4] = {};
+        std::uint8_t symbolSize = 0;
+        std::int8_t row = -1;        // in the phoneme table, -1 for a symbol it does not know
+        Sound sound = Sound::voiced;
+        std::uint16_t lineDuration = 0;  // what the transcription gave, for symbols the table does not know
+        std::uint32_t word = 0;      // in the phrase
+        bool stressed = false;       // the vowel that carries its word's stress
+        bool accent = false;         // ... in a word with a pitch accent
+        int duration = 0;
+        std::uint8_t points = 0;
+        std::array<std::uint8_t, 3> at{};
+        std::array<float, 3> pitch{};  // semitones
+    };
+    struct Word {
+        std::uint32_t firstPhone = 0;
+        std::uint32_t phoneCount = 0;
+        int vowels = 0;
+        std::size_t textBegin = 0, textEnd = 0;  // its letters in the sentence
+        bool partial = false;                     // the first part of a word cut for length
+        int stressed = -1;
+        bool accented = false;
+        bool questionWord = false;
+    };
+
+    // The sentence.
+    std::string_view text;
+    SentenceType type = SentenceType::none;
+    std::size_t cursor = 0;      // just after the last pause mark taken
+    bool wordOpen = false;       // phones have come since the last pause line
+    std::size_t segmentBegin = 0, segmentEnd = 0;  // the open word's text: up to its pause mark
+    bool anyWord = false;        // a word of this sentence has gone into a phrase
+    Boundary pending = Boundary::word;  // the strongest mark since the last word
+    bool bracketPending = false;
+    int wordsSeen = 0;
+    bool whQuestion = false;
+    double declined = 0;         // semitones the baseline has fallen
+    bool freshStart = true;      // the next phrase starts the sentence or follows a pause
+    std::string carry;           // a line cut at the end of the lines taken
+
+    // The phrase under way.
+    std::vector<Phone> phones;
+    std::vector<Word> words;
+    int phraseVowels = 0;        // since the last break, across cuts
+    int accentsInPhrase = 0;     // accents since the last break, across cuts
+
+    // Words made up by isolating the parts of a word that a line end splits.
+    std::string isolated;
+    struct Counting {
+        void count(std::string_view lines) {
+            for (std::size_t at = 0; at < lines.size();) {
+                std::size_t end = lines.find('\n', at);
+                if (end == std::string_view::npos) end = lines.size();
+                const std::string_view line = lines.substr(at, end - at);
+                const std::size_t space = line.find(' ');
+                const std::string_view symbol = line.substr(0, space);
+                if (!symbol.empty() && symbol != "_") {
+                    ++phones;
+                    const int row = symbolIndex.find(symbol);
+                    if (row >= 0 && phonemes[row].sound == Sound::vowel) ++vowels;
+                }
+                at = end + 1;
+            }
+        }
+        std::size_t phones = 0;
+        int vowels = 0;
+    } counting;
+    PhoTextBuffer isolatedLines;
+    NullConsole quiet;
+
+    std::vector<WordProsody>* record = nullptr;
+    std::vector<char> written;  // the phrase's lines before they go out
+
+
+    void begin(std::string_view sentence, SentenceType sentenceType);
+    void take(std::string_view lines, std::string& out);
+    void end(std::string& out);
+
+    void takeLine(std::string_view line, std::string& out);
+    void onPhone(std::string_view line, std::string& out);
+    void onPause(std::string& out);
+    void openWord(std::string& out);
+    void closeWord();
+    void splitAtSpaces(std::size_t first);
+    std::size_t nextMark(std::size_t from) const;
+    Boundary boundaryOf(std::size_t markAt) const;
+    bool conjunctionBreak(std::string_view word) const;
+    void flush(Boundary boundary, std::string& out);
+    void cutForLength(std::string& out);
+
+    void placeStress(Boundary boundary);
+    void setDurations(Boundary boundary);
+    void setPitch(Boundary boundary);
+    void writeLines(Boundary boundary, std::string& out);
+    std::size_t lastVowelOfPhrase() const;
+    std::string_view wordText(const Word& w) const { return text.substr(w.textBegin, w.textEnd - w.textBegin); }
+};
+
+namespace {
+
+// A phrase longer than this is cut between words (or, for one word as long, inside it) with no break.
+constexpr std::size_t mostPhrasePhones = 4096;
+
+}  // namespace
+
+SentenceType sentenceTypeOf(std::string_view sentence) {
+    for (std::size_t p = sentence.size(); p-- > 0;) {
+        switch (sentence[p]) {
+            case '.': return SentenceType::statement;
+            case '!': return SentenceType::exclamation;
+            case '?': return SentenceType::question;
+        }
+    }
+    return SentenceType::none;
+}
+
+void NaturalProsody::State::begin(std::string_view sentence, SentenceType sentenceType) {
+    text = sentence;
+    type = sentenceType;
+    cursor = 0;
+    wordOpen = false;
+    segmentBegin = segmentEnd = 0;
+    anyWord = false;
+    pending = Boundary::word;
+    bracketPending = false;
+    wordsSeen = 0;
+    whQuestion = false;
+    declined = 0;
+    freshStart = true;
+    carry.clear();
+    phones.clear();
+    words.clear();
+    phraseVowels = 0;
+    accentsInPhrase = 0;
+}
+
+void NaturalProsody::State::take(std::string_view lines, std::string& out) {
+    if (type == SentenceType::none) {  // a sentence without a type keeps its lines as they are
+        out.append(lines);
+        return;
+    }
+    if (!carry.empty()) {
+        const std::size_t end = lines.find('\n');
+        if (end == std::string_view::npos) {
+            carry.append(lines);
+            return;
+        }
+        carry.append(lines.substr(0, end));
+        takeLine(carry, out);
+        carry.clear();
+        lines.remove_prefix(end + 1);
+    }
+    while (!lines.empty()) {
+        const void* found = std::memchr(lines.data(), '\n', lines.size());
+        if (found == nullptr) {
+            carry.assign(lines);
+            return;
+        }
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - lines.data());
+        takeLine(lines.substr(0, end), out);
+        lines.remove_prefix(end + 1);
+    }
+}
+
+void NaturalProsody::State::takeLine(std::string_view line, std::string& out) {
+    if (line.empty()) return;
+    if (line[0] == '_' && (line.size() == 1 || line[1] == ' '))
+        onPause(out);
+    else
+        onPhone(line, out);
+}
+
+void NaturalProsody::State::onPhone(std::string_view line, std::string& out) {
+    if (!wordOpen) openWord(out);
+    if (phones.size() >= mostPhrasePhones) cutForLength(out);
+    Phone& p = phones.emplace_back();
+    const std::size_t space = line.find(' ');
+    const std::string_view symbol = line.substr(0, std::min<std::size_t>(space, 3));
+    std::memcpy(p.symbol, symbol.data(), symbol.size());
+    p.symbolSize = static_cast<std::uint8_t>(symbol.size());
+    p.row = static_cast<std::int8_t>(symbolIndex.find(symbol));
+    p.word = static_cast<std::uint32_t>(words.size() - 1);
+    if (p.row >= 0) {
+        p.sound = phonemes[p.row].sound;
+    } else {
+        unsigned duration = 0;
+        for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
+             i < line.size() && line[i] >= '0' && line[i] <= '9' && duration < 10000; ++i)
+            duration = duration * 10 + static_cast<unsigned>(line[i] - '0');
+        p.lineDuration = static_cast<std::uint16_t>(duration);
+    }
+    Word& w = words.back();
+    ++w.phoneCount;
+    if (p.sound == Sound::vowel) {
+        ++w.vowels;
+        ++phraseVowels;
+    }
+}
+
+std::size_t NaturalProsody::State::nextMark(std::size_t from) const {
+    while (from < text.size() && !bytes.pauseMark[static_cast<unsigned char>(text[from])]) ++from;
+    return from;
+}
+
+Boundary NaturalProsody::State::boundaryOf(std::size_t markAt) const {
+    if (markAt >= text.size()) return Boundary::word;
+    switch (text[markAt]) {
+        case ',': return Boundary::comma;
+        case ':': return Boundary::colon;
+        case ';': return Boundary::semicolon;
+        case '.': return Boundary::statement;
+        case '!': return Boundary::exclamation;
+        case '?': return Boundary::question;
+        case '-': {
+            // A dash stands between spaces; a hyphen joins the parts of a compound.
+            const bool spaced = (markAt > 0 && text[markAt - 1] == ' ') ||
+                                (markAt + 1 < text.size() && text[markAt + 1] == ' ');
+            return spaced ? Boundary::dash : Boundary::word;
+        }
+    }
+    return Boundary::word;
+}
+
+void NaturalProsody::State::onPause(std::string& out) {
+    (void)out;
+    std::size_t markAt;
+    if (wordOpen) {
+        markAt = segmentEnd;
+        closeWord();
+    } else {
+        markAt = nextMark(cursor);
+        // Brackets in text that made no word of its own, "( " say.
+        for (std::size_t i = cursor; i < markAt; ++i)
+            if (bytes.bracket[static_cast<unsigned char>(text[i])]) bracketPending = true;
+    }
+    cursor = markAt < text.size() ? markAt + 1 : text.size();
+    pending = std::max(pending, boundaryOf(markAt));
+}
+
+bool NaturalProsody::State::conjunctionBreak(std::string_view word) const {
+    if (phraseVowels < conjunctionBreakBefore || !inTable(word, breakBefore)) return false;
+    // Enough to say after it before the next punctuation: a break before the last word or two would
+    // leave a phrase too short to carry a tone.
+    int vowels = 0;
+    const std::size_t from = static_cast<std::size_t>(word.data() + word.size() - text.data());
+    const std::size_t to = std::min(text.size(), from + conjunctionLookAhead);
+    for (std::size_t i = from; i < to; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == ',' || c == ';' || c == ':' || c == '.' || c == '!' || c == '?') break;
+        if (bytes.vowelLetter[c]) ++vowels;
+    }
+    return vowels >= conjunctionBreakAfter;
+}
+
+void NaturalProsody::State::openWord(std::string& out) {
+    wordOpen = true;
+    segmentBegin = cursor;
+    segmentEnd = nextMark(cursor);
+    std::string_view segment = text.substr(segmentBegin, segmentEnd - segmentBegin);
+    const std::string_view letters = lettersOf(segment);
+    for (const char c : segment.substr(0, static_cast<std::size_t>(letters.data() - segment.data())))
+        if (bytes.bracket[static_cast<unsigned char>(c)]) bracketPending = true;
+    // The first word of a part split by a line end decides the break before it.
+    std::string_view first = letters;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (bytes.space[static_cast<unsigned char>(first[i])]) {
+            first = lettersOf(first.substr(0, i));
+            break;
+        }
+
+    if (anyWord) {
+        Boundary boundary = pending;
+        if (bracketPending) boundary = std::max(boundary, Boundary::bracket);
+        if (boundary == Boundary::word && conjunctionBreak(first)) boundary = Boundary::conjunction;
+        if (boundary >= Boundary::conjunction) flush(boundary, out);
+    }
+    pending = Boundary::word;
+    bracketPending = false;
+    anyWord = true;
+
+    Word& w = words.emplace_back();
+    w.firstPhone = static_cast<std::uint32_t>(phones.size());
+    w.textBegin = static_cast<std::size_t>(letters.data() - text.data());
+    w.textEnd = w.textBegin + letters.size();
+    if (wordsSeen < 2 && type == SentenceType::question && inTable(first, questionWords)) {
+        w.questionWord = true;
+        whQuestion = true;
+    }
+    ++wordsSeen;
+}
+
+void NaturalProsody::State::closeWord() {
+    wordOpen = false;
+    const std::string_view segment = text.substr(segmentBegin, segmentEnd - segmentBegin);
+    const std::string_view letters = lettersOf(segment);
+    for (const char c : segment.substr(static_cast<std::size_t>(letters.data() + letters.size() - segment.data())))
+        if (bytes.bracket[static_cast<unsigned char>(c)]) bracketPending = true;
+    // The open word's first entry may have been cut for length; the whole text belongs to its last part.
+    std::size_t first = words.size() - 1;
+    bool split = false;
+    for (const char c : letters)
+        if (bytes.space[static_cast<unsigned char>(c)]) split = true;
+    if (split && !words.back().partial) splitAtSpaces(first);
+}
+
+// A word whose text holds a line end (or a tab) is two words or more for the reader, though the
+// transcription wrote no pause line between them. Each part is transcribed alone to count its phonemes;
+// when the counts add up to the word's, the word is split there, else it stays whole.
+void NaturalProsody::State::splitAtSpaces(std::size_t first) {
+    const Word whole = words[first];
+    const std::string_view letters = wordText(whole);
+    struct Part {
+        std::size_t begin, end, phones;
+        int vowels;
+    };
+    std::array<Part, 16> parts;
+    std::size_t count = 0, total = 0;
+    for (std::size_t at = 0; at < letters.size();) {
+        while (at < letters.size() && bytes.space[static_cast<unsigned char>(letters[at])]) ++at;
+        std::size_t end = at;
+        while (end < letters.size() && !bytes.space[static_cast<unsigned char>(letters[end])]) ++end;
+        if (end == at) break;
+        if (count == parts.size()) return;  // too many parts to be worth it: one word
+        isolated.assign(letters.substr(at, end - at));
+        isolated.push_back('.');
+        counting.phones = 0;
+        counting.vowels = 0;
+        isolatedLines.clear();
+        transcribeSentence(isolated, isolatedLines, quiet);
+        counting.count(isolatedLines.content());
+        parts[count++] = {at, end, counting.phones, counting.vowels};
+        total += counting.phones;
+        at = end;
+    }
+    if (count < 2 || total != whole.phoneCount) return;
+    words.resize(first);
+    std::uint32_t phone = whole.firstPhone;
+    for (std::size_t k = 0; k < count; ++k) {
+        Word& w = words.emplace_back();
+        w.firstPhone = phone;
+        w.phoneCount = static_cast<std::uint32_t>(parts[k].phones);
+        w.vowels = parts[k].vowels;
+        const std::string_view part = lettersOf(letters.substr(parts[k].begin, parts[k].end - parts[k].begin));
+        w.textBegin = static_cast<std::size_t>(part.data() - text.data());
+        w.textEnd = w.textBegin + part.size();
+        w.questionWord = k == 0 && whole.questionWord;
+        for (std::uint32_t i = 0; i < w.phoneCount; ++i) phones[phone + i].word = static_cast<std::uint32_t>(words.size() - 1);
+        phone += w.phoneCount;
+    }
+}
+
+// A phrase too long to keep: the words before the open one go out with no break; an open word as long as
+// that goes out as far as it came, without a stress of its own.
+void NaturalProsody::State::cutForLength(std::string& out) {
+    const Word open = words.back();
+    if (words.size() > 1) {
+        words.pop_back();
+        const std::uint32_t from = open.firstPhone;
+        std::vector<Phone> rest(phones.begin() + from, phones.end());
+        phones.resize(from);
+        flush(Boundary::cut, out);
+        phones = std::move(rest);
+        Word& w = words.emplace_back(open);
+        w.firstPhone = 0;
+        for (Phone& p : phones) p.word = 0;
+    } else {
+        words.back().partial = true;
+        flush(Boundary::cut, out);
+        Word& w = words.emplace_back(open);
+        w.firstPhone = 0;
+        w.phoneCount = 0;
+        w.vowels = 0;
+    }
+}
+
+void NaturalProsody::State::end(std::string& out) {
+    if (type == SentenceType::none) return;
+    if (wordOpen) closeWord();
+    Boundary last = type == SentenceType::exclamation ? Boundary::exclamation
+                    : type == SentenceType::question  ? (whQuestion ? Boundary::whQuestion : Boundary::question)
+                                                      : Boundary::statement;
+    flush(last, out);
+}
+
+// ---- One phrase --------------------------------------------------------------------------------------------
+
+void NaturalProsody::State::flush(Boundary boundary, std::string& out) {
+    // Words with no phoneme (digits, an f) leave no trace.
+    words.erase(std::remove_if(words.begin(), words.end(), [](const Word& w) { return w.phoneCount == 0; }),
+                words.end());
+    for (std::uint32_t k = 0; k < words.size(); ++k)
+        for (std::uint32_t i = 0; i < words[k].phoneCount; ++i) phones[words[k].firstPhone + i].word = k;
+    if (!phones.empty()) {
+        placeStress(boundary);
+        setDurations(boundary);
+        setPitch(boundary);
+    }
+    writeLines(boundary, out);
+    if (record != nullptr) {
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            WordProsody& r = record->emplace_back();
+            r.text = std::string(wordText(words[k]));
+            r.vowels = words[k].vowels;
+            r.stressed = words[k].stressed;
+            r.accented = words[k].accented;
+            r.after = k + 1 == words.size() ? boundary : Boundary::word;
+        }
+    }
+    phones.clear();
+    words.clear();
+    if (boundary != Boundary::cut) {
+        phraseVowels = 0;
+        accentsInPhrase = 0;
+    }
+    if (boundaryRow(boundary).pause > 0) declined = std::max(0.0, declined - pitchShape.reset);
+    freshStart = boundaryRow(boundary).pause > 0;
+}
+
+// The stressed vowel of each word, and whether the word carries a pitch accent.
+void NaturalProsody::State::placeStress(Boundary boundary) {
+    (void)boundary;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        Word& w = words[k];
+        w.stressed = -1;
+        w.accented = false;
+        if (w.vowels == 0 || w.partial) continue;
+        const std::string_view t = wordText(w);
+        if (inTable(t, enclitics)) continue;
+        if (inTable(t, proclitics)) {
+            // Before a word of one syllable the leaning word takes the stress of the pair.
+            if (k + 1 < words.size()) {
+                const Word& host = words[k + 1];
+                const std::string_view h = wordText(host);
+                if (host.vowels == 1 && !host.partial && !inTable(h, enclitics) && !inTable(h, proclitics)) {
+                    w.stressed = w.vowels - 1;
+                    w.accented = true;
+                }
+            }
+            continue;
+        }
+        if (k > 0 && words[k - 1].stressed >= 0 && inTable(wordText(words[k - 1]), proclitics)) continue;
+        int fromEnd = w.vowels >= 2 ? 2 : 1;
+        for (const StressRow& row : stressExceptions) {
+            if (w.vowels >= row.minSyllables && endsWith(t, row.ending.view())) {
+                fromEnd = row.fromEnd;
+                break;
+            }
+        }
+        w.stressed = w.vowels - fromEnd;
+        w.accented = w.vowels >= 2 || !inTable(t, unaccented);
+    }
+    for (const Word& w : words) {
+        int vowel = 0;
+        for (std::size_t i = w.firstPhone; i < w.firstPhone + w.phoneCount; ++i) {
+            Phone& p = phones[i];
+            p.stressed = p.accent = false;
+            if (p.sound != Sound::vowel) continue;
+            p.stressed = vowel++ == w.stressed;
+            p.accent = p.stressed && w.accented;
+        }
+    }
+}
+
+std::size_t NaturalProsody::State::lastVowelOfPhrase() const {
+    for (std::size_t i = phones.size(); i-- > 0;)
+        if (phones[i].sound == Sound::vowel) return i;
+    return phones.size();
+}
+
+void NaturalProsody::State::setDurations(Boundary boundary) {
+    const BoundaryRow& row = boundaryRow(boundary);
+    const std::size_t lastVowel = lastVowelOfPhrase();
+    for (const Word& w : words) {
+        const std::size_t end = w.firstPhone + w.phoneCount;
+        bool beforeStress = w.accented;  // still before the word's accented vowel
+        for (std::size_t i = w.firstPhone; i < end; ++i) {
+            Phone& p = phones[i];
+            const bool previousInWord = i > w.firstPhone;
+            const bool nextInWord = i + 1 < end;
+            double d = p.row >= 0 ? phonemes[p.row].inherent : std::max<int>(p.lineDuration, factors.shortest);
+            if (p.sound == Sound::vowel) {
+                if (p.stressed)
+                    d *= p.accent ? factors.stressedAccented : factors.stressedPlain;
+                else
+                    d *= w.stressed < 0 ? factors.leaning : factors.unstressed;
+                if (nextInWord && phones[i + 1].sound == Sound::voiceless) d *= factors.beforeVoiceless;
+                if (i == lastVowel && row.tone)
+                    d *= row.pause > 0 ? factors.phraseFinalPause : factors.phraseFinalNoPause;
+                if (p.accent) beforeStress = false;
+            } else {
+                if ((previousInWord && phones[i - 1].sound != Sound::vowel) ||
+                    (nextInWord && phones[i + 1].sound != Sound::vowel))
+                    d *= factors.cluster;
+                if (previousInWord && p.row >= 0 && phones[i - 1].row == p.row) d *= factors.repeated;
+                // The consonants that open the accented syllable: right before its vowel.
+                if (beforeStress && nextInWord) {
+                    std::size_t n = i + 1;
+                    while (n < end && phones[n].sound != Sound::vowel) ++n;
+                    if (n < end && phones[n].accent) d *= factors.stressedOnset;
+                }
+                if (lastVowel < i && row.tone && row.pause > 0) d *= factors.finalCoda;
+            }
+            p.duration = std::clamp(static_cast<int>(std::lround(d)), factors.shortest, factors.longest);
+        }
+    }
+}
+
+void NaturalProsody::State::setPitch(Boundary boundary) {
+    const BoundaryRow& row = boundaryRow(boundary);
+    const double start = type == SentenceType::exclamation ? pitchShape.startExclamation : pitchShape.start;
+    const std::size_t none = phones.size();
+    const std::size_t lastVowel = lastVowelOfPhrase();
+
+    // The nucleus: the accented vowel of the phrase's last accented word, where its boundary tone begins.
+    std::size_t nucleus = none;
+    if (row.tone)
+        for (std::size_t i = lastVowel; i < none && nucleus == none; i = i > 0 ? i - 1 : none)
+            if (phones[i].accent) nucleus = i;
+    // Where the tail after the nucleus begins and ends, in ms from the phrase's start.
+    double nucleusEndTime = 0, finalTime = 0;
+    if (nucleus != none) {
+        double t = 0;
+        for (std::size_t i = 0; i <= lastVowel; ++i) {
+            t += phones[i].duration;
+            if (i == nucleus) nucleusEndTime = t;
+        }
+        finalTime = t;
+    }
+
+    // The next accented vowel (the nucleus counts as one) and the vowel just before it, found once per
+    // accent as the phrase is walked.
+    std::size_t nextAccent = none, beforeNext = none;
+    const auto findNext = [&](std::size_t from) {
+        nextAccent = beforeNext = none;
+        for (std::size_t n = from; n < none && n <= nucleus; ++n)
+            if (phones[n].accent) {
+                nextAccent = n;
+                break;
+            }
+        if (nextAccent == none) return;
+        for (std::size_t n = nextAccent; n-- > from;)
+            if (phones[n].sound == Sound::vowel) {
+                beforeNext = n;
+                break;
+            }
+    };
+    findNext(0);
+
+    double time = 0, lastAccent = pitchShape.firstAccent, nucleusEndPitch = 0, goal = 0;
+    bool afterAccent = false;
+    for (std::size_t i = 0; i < none; ++i) {
+        Phone& p = phones[i];
+        p.points = 0;
+        const double base = start - declined;
+        const auto point = [&p](int at, double st) {
+            p.at[p.points] = static_cast<std::uint8_t>(at);
+            p.pitch[p.points] = static_cast<float>(st);
+            ++p.points;
+        };
+        if (p.sound != Sound::vowel) {
+            // A phrase after a pause starts from its baseline, not from where the last one ended.
+            if (i == 0 && freshStart) point(0, base);
+        } else if (i == nucleus) {
+            point(0, base + row.nucleusStart);
+            point(row.peakAt, base + row.nucleusPeak);
+            point(100, base + (i == lastVowel ? row.final : row.nucleusEnd));
+            nucleusEndPitch = base + row.nucleusEnd;
+            goal = base + row.final;
+        } else if (nucleus != none && i > nucleus) {
+            // The tail: a straight line in time from the end of the nucleus to the phrase's final pitch.
+            const double span = std::max(1.0, finalTime - nucleusEndTime);
+            const auto along = [&](double t) {
+                return nucleusEndPitch + (goal - nucleusEndPitch) * std::clamp((t - nucleusEndTime) / span, 0.0, 1.0);
+            };
+            point(0, along(time));
+            point(100, along(time + p.duration));
+        } else if (p.accent) {
+            double height = std::max(pitchShape.lowestAccent,
+                                     pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase);
+            if (words[p.word].questionWord) height = pitchShape.questionWordAccent;
+            lastAccent = height;
+            ++accentsInPhrase;
+            point(0, base + pitchShape.accentStart);
+            point(pitchShape.accentPeakAt, base + height);
+            point(100, base + height - 0.3);
+        } else if (afterAccent) {
+            point(0, base + lastAccent - pitchShape.afterAccent);
+            point(100, base + 0.3);
+        } else if (i == beforeNext) {
+            point(50, base + pitchShape.beforeAccent);
+        } else {
+            point(50, base);
+        }
+        if (p.sound == Sound::vowel) {
+            afterAccent = p.accent && i != nucleus;
+            if (i == nextAccent) findNext(i + 1);
+        }
+        time += p.duration;
+        declined = std::min(pitchShape.mostDeclination, declined + pitchShape.declination * p.duration / 1000);
+    }
+    if (row.tone) accentsInPhrase = 0;
+}
+
+void NaturalProsody::State::writeLines(Boundary boundary, std::string& out) {
+    const BoundaryRow& row = boundaryRow(boundary);
+    const HzTable& hz = hzTable();
+    written.resize(phones.size() * mostLineBytes + 16);
+    char* p = written.data();
+    for (const Phone& ph : phones) {
+        std::memcpy(p, ph.symbol, ph.symbolSize);
+        p += ph.symbolSize;
+        *p++ = ' ';
+        p = writeNumber(p, static_cast<unsigned>(ph.duration));
+        for (std::uint8_t k = 0; k < ph.points; ++k) {
+            *p++ = ' ';
+            p = writeNumber(p, ph.at[k]);
+            *p++ = ' ';
+            p = writeNumber(p, static_cast<unsigned>(hz(ph.pitch[k])));
+        }
+        if (ph.points > 0) *p++ = ' ';
+        *p++ = '\n';
+    }
+    if (row.pause > 0) {
+        *p++ = '_';
+        *p++ = ' ';
+        p = writeNumber(p, static_cast<unsigned>(row.pause));
+        *p++ = '\n';
+    }
+    out.append(written.data(), static_cast<std::size_t>(p - written.data()));
+}
+
+// ---- The public face ---------------------------------------------------------------------------------------
+
+NaturalProsody::NaturalProsody() : state_(std::make_unique<State>()) {}
+NaturalProsody::~NaturalProsody() = default;
+
+void NaturalProsody::begin(std::string_view sentence, SentenceType type) {
+    state_->begin(sentence, type);
+}
+void NaturalProsody::take(std::string_view lines, std::string& out) {
+    state_->take(lines, out);
+}
+void NaturalProsody::end(std::string& out) {
+    state_->end(out);
+}
+
+void NaturalProsody::recordWords(std::vector<WordProsody>* words) {
+    state_->record = words;
+}
+
+void naturalProsody(std::string_view lines, std::string_view sentence, SentenceType type, std::string& out) {
+    NaturalProsody step;
+    step.begin(sentence, type);
+    step.take(lines, out);
+    step.end(out);
+}
+
+std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence, SentenceType type) {
+    std::vector<WordProsody> words;
+    NaturalProsody step;
+    step.recordWords(&words);
+    std::string out;
+    step.begin(sentence, type);
+    step.take(lines, out);
+    step.end(out);
+    return words;
+}
+
+}  // namespace mowa

@@ -1,0 +1,224 @@
+#pragma once
+// The data of the natural prosody, one table per question it answers: which syllable of a word is
+// stressed, which words lean on their neighbours, where a sentence breaks into phrases, how each phrase
+// ends in pitch and pause, and how long each phoneme lasts. Pitch is in semitones above the reference
+// pitch; durations are in milliseconds.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "prosody/word_text.h"
+
+namespace mowa::prosody {
+
+// ---- Phonemes -------------------------------------------------------------------------------------------
+
+enum class Sound : std::uint8_t { vowel, voiced, voiceless };
+
+struct PhonemeRow {
+    std::string_view symbol;
+    Sound sound;
+    int inherent;  // ms in a plain unstressed syllable at the natural speaking rate
+};
+
+// Every symbol the transcription writes, with its own length: open vowels longer than close ones, fricatives
+// and affricates longer than stops, liquids and glides shortest.
+// clang-format off
+inline constexpr PhonemeRow phonemes[] = {
+    // vowels
+    {"a",   Sound::vowel,     88}, {"e",   Sound::vowel,     80}, {"o",   Sound::vowel,     82},
+    {"i",   Sound::vowel,     66}, {"I",   Sound::vowel,     68}, {"u",   Sound::vowel,     64},
+    {"e~",  Sound::vowel,    100}, {"o~",  Sound::vowel,    100},
+    // stops
+    {"p",   Sound::voiceless, 72}, {"t",   Sound::voiceless, 68}, {"k",   Sound::voiceless, 72},
+    {"b",   Sound::voiced,    62}, {"d",   Sound::voiced,    58}, {"g",   Sound::voiced,    62},
+    // fricatives
+    {"f",   Sound::voiceless, 82}, {"s",   Sound::voiceless, 88}, {"S",   Sound::voiceless, 88},
+    {"s'",  Sound::voiceless, 88}, {"x",   Sound::voiceless, 78},
+    {"v",   Sound::voiced,    58}, {"z",   Sound::voiced,    72}, {"Z",   Sound::voiced,    72},
+    {"z'",  Sound::voiced,    72},
+    // affricates
+    {"ts",  Sound::voiceless, 90}, {"tS",  Sound::voiceless, 92}, {"ts'", Sound::voiceless, 92},
+    {"dz",  Sound::voiced,    78}, {"dZ",  Sound::voiced,    78}, {"dz'", Sound::voiced,    78},
+    // nasals, liquids, glides
+    {"m",   Sound::voiced,    62}, {"n",   Sound::voiced,    58}, {"n'",  Sound::voiced,    62},
+    {"N",   Sound::voiced,    58}, {"l",   Sound::voiced,    52}, {"r",   Sound::voiced,    44},
+    {"w",   Sound::voiced,    50}, {"j",   Sound::voiced,    52},
+};
+// clang-format on
+
+// ---- Duration factors -----------------------------------------------------------------------------------
+
+// Each applies to a phoneme's inherent length where its condition holds; they multiply.
+struct DurationFactors {
+    double stressedAccented = 1.40;    // the stressed vowel of a word with a pitch accent
+    double stressedPlain = 1.10;       // the stressed vowel of a word without one (a leaning word's group)
+    double unstressed = 0.82;          // every other vowel
+    double leaning = 0.85;             // a vowel of a word that leans on its neighbour, unstressed
+    double beforeVoiceless = 0.86;     // a vowel before a voiceless consonant of its own word
+    double phraseFinalPause = 1.50;    // the last vowel before a pause
+    double phraseFinalNoPause = 1.15;  // the last vowel before a break without a pause
+    double finalCoda = 1.20;           // a consonant after the last vowel before a pause
+    double cluster = 0.80;             // a consonant next to another consonant of its word
+    double stressedOnset = 1.10;       // a consonant right before an accented stressed vowel
+    double repeated = 0.50;            // a consonant written twice in a row (the second "S" of trz)
+    int shortest = 25;                 // no phoneme shorter: the synthesiser needs room for its diphones
+    int longest = 300;
+};
+inline constexpr DurationFactors factors{};
+
+// ---- Stress -------------------------------------------------------------------------------------------
+
+// Polish stresses the last syllable but one. A word with one of these endings is stressed on the syllable
+// `fromEnd` counted from its end (3: the one before the last but one), when it has at least `minSyllables`
+// syllables. A syllable is a vowel of the transcription. The first row that matches decides.
+struct StressRow {
+    WordText ending;
+    int fromEnd;
+    int minSyllables;
+};
+// clang-format off
+inline constexpr StressRow stressExceptions[] = {
+    // -yka and -ika: words from Greek and Latin (matematyka, muzyka, polityka, technika, Ameryka)
+    {"yka",     3, 3}, {"ika",     3, 3},
+    // their other cases, only from four syllables on, so that języki and indyki keep the usual stress
+    {"yki",     3, 4}, {"iki",     3, 4}, {"yce",     3, 4}, {"yką",     3, 4}, {"iką",     3, 4},
+    {"ykę",     3, 4}, {"ikę",     3, 4},
+    // the conditional with -śmy and -ście (zrobilibyśmy, chcielibyście): the fourth from the end
+    {"byśmy",   4, 4}, {"byście",  4, 4},
+    // the first and second person plural of the past (byliśmy, zrobiliście, czytałyśmy)
+    {"liśmy",   3, 3}, {"łyśmy",   3, 3}, {"liście",  3, 3}, {"łyście",  3, 3},
+    // the conditional (zrobiłby, chciałabym, mógłbyś, zrobiłoby, zrobiliby)
+    {"łby",     3, 3}, {"łbym",    3, 3}, {"łbyś",    3, 3}, {"łaby",    3, 3}, {"łabym",   3, 3},
+    {"łabyś",   3, 3}, {"łoby",    3, 3}, {"liby",    3, 3}, {"łyby",    3, 3},
+    // hundreds said with -sta and -set (czterysta, siedemset, osiemset, dziewięćset)
+    {"czterysta", 3, 3}, {"emset", 3, 3}, {"ęćset",   3, 3},
+};
+// clang-format on
+
+// ---- Words that lean on a neighbour ---------------------------------------------------------------------
+
+// Words that lean on the next word and form one stress group with it (one-syllable prepositions and the
+// negation): before a one-syllable word they take the stress themselves (nie ma, do mnie).
+// clang-format off
+inline constexpr WordText proclitics[] = {
+    "w", "we", "z", "ze", "na", "do", "od", "ode", "po", "za", "o", "u", "ku", "przy", "przez", "przeze",
+    "pod", "pode", "nad", "nade", "przed", "przede", "bez", "beze", "dla", "spod", "znad", "zza", "sprzed",
+    "nie",
+};
+
+// Words that lean on the word before them and are never stressed: the short pronouns and the reflexive.
+inline constexpr WordText enclitics[] = {
+    "się", "mi", "ci", "cię", "go", "mu", "ją", "je", "by",
+};
+
+// One-syllable words said without a pitch accent of their own: conjunctions and particles.
+inline constexpr WordText unaccented[] = {
+    "i", "a", "że", "bo", "czy", "lub", "ani", "oraz", "to", "jak", "gdy", "niż", "aż", "już", "też",
+};
+
+// ---- Phrase breaks ---------------------------------------------------------------------------------------
+
+// A new phrase begins before these words when the phrase before them holds at least
+// `conjunctionBreakBefore` syllables and the text after them at least `conjunctionBreakAfter` vowels
+// before the next punctuation mark: coordinating and subordinating conjunctions and the relative pronoun.
+inline constexpr WordText breakBefore[] = {
+    "a", "ale", "lecz", "oraz", "lub", "albo", "ani", "bądź", "więc", "natomiast", "że", "bo", "gdy", "gdyż",
+    "jeśli", "jeżeli", "ponieważ", "aby", "żeby", "chociaż", "choć", "który", "która", "które", "którego",
+    "której", "którym", "których", "którą", "kiedy", "jednak", "dlatego", "albowiem",
+};
+// clang-format on
+inline constexpr int conjunctionBreakBefore = 5;
+inline constexpr int conjunctionBreakAfter = 4;
+inline constexpr std::size_t conjunctionLookAhead = 48;  // bytes of text looked through after the word
+
+// A question whose first or second word is one of these asks for a fact and falls at its end; any other
+// question asks yes or no and rises.
+// clang-format off
+inline constexpr WordText questionWords[] = {
+    "kto", "kogo", "komu", "kim", "co", "czego", "czemu", "czym", "gdzie", "skąd", "dokąd", "kiedy", "jak",
+    "jaki", "jaka", "jakie", "jakiego", "jakiej", "jakim", "jakich", "który", "która", "które", "którego",
+    "której", "których", "ile", "ilu", "dlaczego", "czyj", "czyja", "czyje", "odkąd",
+};
+// clang-format on
+
+// ---- Boundaries: pause and tone --------------------------------------------------------------------------
+
+// What separates one word from the next, weakest first; the strongest mark between two words decides.
+enum class Boundary : std::uint8_t {
+    word,         // a space or a hyphen inside a compound: no break
+    cut,          // a very long phrase cut without a break, to bound memory
+    conjunction,  // before a conjunction: a break without a pause
+    bracket,      // an opening or closing bracket
+    comma,
+    dash,         // a dash between spaces
+    colon,
+    semicolon,
+    statement,    // the end of the sentence
+    exclamation,
+    question,     // a yes/no question
+    whQuestion,   // a question with a question word
+};
+inline constexpr std::size_t boundaryCount = 12;
+
+// The pitch of the phrase's last accented word, its nucleus, in semitones above the baseline: the
+// stressed vowel at its start, at its peak (`peakAt` per cent of it) and at its end, then every vowel after
+// it on a straight line in time to `final` at the end of the phrase's last vowel. A nucleus that is the
+// phrase's last vowel goes from its start through its peak straight to `final`.
+struct BoundaryRow {
+    Boundary boundary;
+    int pause;             // ms of silence after the phrase, 0 for none
+    bool tone;             // false: the phrase ends with no tone of its own
+    double nucleusStart;
+    double nucleusPeak;
+    int peakAt;
+    double nucleusEnd;
+    double final;
+};
+// clang-format off
+inline constexpr BoundaryRow boundaries[boundaryCount] = {
+    // boundary              pause  tone   start  peak  at   end    final
+    {Boundary::word,            0,  false,   0.0,  0.0,  0,   0.0,   0.0},
+    {Boundary::cut,             0,  false,   0.0,  0.0,  0,   0.0,   0.0},
+    {Boundary::conjunction,     0,  true,    1.0,  3.0, 45,   2.5,   2.0},  // held high: more to come
+    {Boundary::bracket,       200,  true,    0.5,  1.0, 30,   1.0,   4.0},  // a continuation rise
+    {Boundary::comma,         240,  true,    0.5,  1.0, 30,   1.0,   4.5},
+    {Boundary::dash,          260,  true,    0.5,  1.0, 30,   1.0,   4.5},
+    {Boundary::colon,         320,  true,    1.5,  3.0, 40,   1.5,  -2.5},  // half a fall
+    {Boundary::semicolon,     360,  true,    1.5,  3.0, 40,   1.5,  -2.5},
+    {Boundary::statement,     560,  true,    2.5,  3.0, 30,   1.5,  -5.0},  // falls to the bottom
+    {Boundary::exclamation,   580,  true,    4.0,  5.0, 30,   3.0,  -5.0},  // higher, and falls further
+    {Boundary::question,      600,  true,   -0.5, -1.0, 40,  -0.5,   8.5},  // low, then the rise
+    {Boundary::whQuestion,    600,  true,    2.0,  2.5, 30,   1.0,  -3.5},
+};
+// clang-format on
+constexpr const BoundaryRow& boundaryRow(Boundary b) {
+    return boundaries[static_cast<std::size_t>(b)];
+}
+
+// ---- Pitch -------------------------------------------------------------------------------------------------
+
+struct PitchShape {
+    double referenceHz = 200;     // 0 semitones
+    double start = 1.5;           // the baseline at the start of a sentence
+    double startExclamation = 2.5;
+    double declination = 1.6;     // semitones per second of speech the baseline falls
+    double mostDeclination = 3.5;  // and no further below its start
+    double reset = 1.2;            // how far the baseline goes back up after a pause inside the sentence
+    double firstAccent = 4.0;      // the peak of a phrase's first accent above the baseline
+    double downstep = 0.5;         // each later accent of the phrase that much lower
+    double lowestAccent = 2.5;
+    double questionWordAccent = 5.0;  // the question word of a question that asks for a fact
+    double accentStart = 1.0;      // the accented vowel rises from here to its peak
+    int accentPeakAt = 45;         // per cent of the vowel
+    double afterAccent = 1.5;      // the vowel after an accent starts this far below the peak
+    double beforeAccent = 0.5;     // the vowel before an accented one
+};
+inline constexpr PitchShape pitchShape{};
+
+static_assert(boundaryRow(Boundary::question).boundary == Boundary::question);
+static_assert(boundaryRow(Boundary::whQuestion).boundary == Boundary::whQuestion);
+
+}  // namespace mowa::prosody
