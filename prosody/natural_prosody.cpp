@@ -46,26 +46,140 @@ constexpr ByteClasses makeByteClasses() {
 }
 constexpr ByteClasses bytes = makeByteClasses();
 
-// A word of the text against a table word: the same letters, either case.
-bool sameWord(std::string_view text, std::string_view tableWord) {
-    if (text.size() != tableWord.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (toLowerPolish(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(tableWord[i]))
-            return false;
+// What the tables say of a word, found once for each word.
+enum WordFlag : std::uint8_t {
+    proclitic = 1,
+    enclitic = 2,
+    unaccentedWord = 4,
+    breaksBefore = 8,
+    questionWord = 16,
+};
+
+// The table words as one open-addressed hash of their bytes, made while compiling.
+class WordIndex {
+public:
+    static constexpr std::size_t slots = 512;
+
+    constexpr WordIndex() {
+        add(proclitics, proclitic);
+        add(enclitics, enclitic);
+        add(unaccented, unaccentedWord);
+        add(breakBefore, breaksBefore);
+        add(questionWords, questionWord);
+        for (const StressRow& row : stressExceptions) {
+            const std::uint32_t key = endingKey(row.ending.view());
+            bool known = false;
+            for (std::size_t i = 0; i < endingCount_; ++i) known = known || endings_[i] == key;
+            if (!known) endings_[endingCount_++] = key;
+        }
+    }
+
+    // The flags of a word already in small letters; 0 for a word in no table.
+    constexpr std::uint8_t flagsOf(std::string_view word) const {
+        if (word.empty() || word.size() > 15) return 0;
+        for (std::size_t s = slotOf(word);; s = (s + 1) % slots) {
+            if (flags_[s] == 0) return 0;
+            if (words_[s].view() == word) return flags_[s];
+        }
+    }
+    // Whether a row of the stress exceptions may end this word (small letters): its last three bytes are
+    // the last three of some ending.
+    constexpr bool mayEndStressException(std::string_view word) const {
+        if (word.size() < 3) return false;
+        const std::uint32_t key = endingKey(word);
+        for (std::size_t i = 0; i < endingCount_; ++i)
+            if (endings_[i] == key) return true;
+        return false;
+    }
+
+private:
+    static constexpr std::size_t slotOf(std::string_view word) {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h % slots;
+    }
+    static constexpr std::uint32_t endingKey(std::string_view word) {
+        std::uint32_t key = 0;
+        for (std::size_t i = word.size() - 3; i < word.size(); ++i) key = key << 8 | static_cast<unsigned char>(word[i]);
+        return key;
+    }
+    template <std::size_t N>
+    constexpr void add(const WordText (&table)[N], std::uint8_t flag) {
+        for (const WordText& word : table) {
+            std::size_t s = slotOf(word.view());
+            while (flags_[s] != 0 && words_[s].view() != word.view()) s = (s + 1) % slots;
+            words_[s] = word;
+            flags_[s] |= flag;
+        }
+    }
+
+    std::array<WordText, slots> words_{};
+    std::array<std::uint8_t, slots> flags_{};
+    std::array<std::uint32_t, std::size(stressExceptions)> endings_{};
+    std::size_t endingCount_ = 0;
+};
+constexpr WordIndex wordIndex{};
+static_assert(wordIndex.flagsOf(WordText("się").view()) == enclitic);
+static_assert(wordIndex.flagsOf(WordText("który").view()) == (breaksBefore | questionWord));
+static_assert(wordIndex.flagsOf("kot") == 0);
+static_assert(wordIndex.mayEndStressException("muzyka") && !wordIndex.mayEndStressException("kota"));
+
+// Small letters, as the transcription makes them: a byte table made once from its mapping.
+const std::array<unsigned char, 256>& smallLetters() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = toLowerPolish(static_cast<unsigned char>(b));
+        return t;
+    }();
+    return table;
+}
+
+// A word of the text in small letters, the first 15 bytes of a longer one marked too long to look up.
+struct SmallWord {
+    char bytes[16];
+    std::size_t size = 0;
+    bool tooLong = false;
+    explicit SmallWord(std::string_view word) {
+        const auto& small = smallLetters();
+        tooLong = word.size() > 15;
+        size = tooLong ? 0 : word.size();
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(small[static_cast<unsigned char>(word[i])]);
+    }
+    std::string_view view() const { return {bytes, size}; }
+};
+
+// The small letters of a word's last `n` bytes equal `ending`.
+bool endsWith(std::string_view word, std::string_view ending) {
+    if (word.size() < ending.size()) return false;
+    const auto& small = smallLetters();
+    const std::size_t from = word.size() - ending.size();
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (small[static_cast<unsigned char>(word[from + i])] != static_cast<unsigned char>(ending[i])) return false;
     return true;
 }
 
-bool endsWith(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    return sameWord(text.substr(text.size() - ending.size()), ending);
-}
-
-template <std::size_t N>
-bool inTable(std::string_view word, const WordText (&table)[N]) {
-    if (word.empty() || word.size() > 15) return false;
-    for (const WordText& entry : table)
-        if (sameWord(word, entry.view())) return true;
-    return false;
+// What the tables say of a word of the text: its flags and the stress exception it ends with (or none).
+struct WordFacts {
+    std::uint8_t flags = 0;
+    const StressRow* stress = nullptr;
+};
+WordFacts factsOf(std::string_view word) {
+    WordFacts facts;
+    const SmallWord small(word);
+    if (!small.tooLong) facts.flags = wordIndex.flagsOf(small.view());
+    if (word.size() >= 3) {
+        const auto& lower = smallLetters();
+        const char tail[3] = {static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 3])]),
+                              static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 2])]),
+                              static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 1])])};
+        if (wordIndex.mayEndStressException({tail, 3}))
+            for (const StressRow& row : stressExceptions)
+                if (endsWith(word, row.ending.view())) {
+                    facts.stress = &row;
+                    break;
+                }
+    }
+    return facts;
 }
 
 // The letters of a piece of text: without what comes before its first letter and after its last.
@@ -131,9 +245,8 @@ struct HzTable {
                 static_cast<int>(std::lround(pitchShape.referenceHz * std::exp2(t / 120.0)));
     }
     int operator()(double semitones) const {
-        const long t = std::clamp(std::lround(semitones * 10), -static_cast<long>(tenthsRange),
-                                  static_cast<long>(tenthsRange));
-        return hz[static_cast<std::size_t>(t + tenthsRange)];
+        const double tenths = std::clamp(semitones * 10, -double{tenthsRange}, double{tenthsRange});
+        return hz[static_cast<std::size_t>(tenths + tenthsRange + 0.5)];
     }
 };
 const HzTable& hzTable() {
@@ -144,6 +257,12 @@ const HzTable& hzTable() {
 // ---- Writing lines ---------------------------------------------------------------------------------------
 
 char* writeNumber(char* p, unsigned value) {
+    if (value < 1000) {  // every duration, per cent and pitch: no loop
+        if (value >= 100) *p++ = static_cast<char>('0' + value / 100);
+        if (value >= 10) *p++ = static_cast<char>('0' + value / 10 % 10);
+        *p++ = static_cast<char>('0' + value % 10);
+        return p;
+    }
     char digits[10];
     int n = 0;
     do {
@@ -184,7 +303,7 @@ struct NaturalProsody::State {
         bool partial = false;                     // the first part of a word cut for length
         int stressed = -1;
         bool accented = false;
-        bool questionWord = false;
+        WordFacts facts;
     };
 
     // The sentence.
@@ -402,7 +521,7 @@ void NaturalProsody::State::onPause(std::string& out) {
 }
 
 bool NaturalProsody::State::conjunctionBreak(std::string_view word) const {
-    if (phraseVowels < conjunctionBreakBefore || !inTable(word, breakBefore)) return false;
+    if (phraseVowels < conjunctionBreakBefore || !(factsOf(word).flags & breaksBefore)) return false;
     // Enough to say after it before the next punctuation: a break before the last word or two would
     // leave a phrase too short to carry a tone.
     int vowels = 0;
@@ -446,10 +565,8 @@ void NaturalProsody::State::openWord(std::string& out) {
     w.firstPhone = static_cast<std::uint32_t>(phones.size());
     w.textBegin = static_cast<std::size_t>(letters.data() - text.data());
     w.textEnd = w.textBegin + letters.size();
-    if (wordsSeen < 2 && type == SentenceType::question && inTable(first, questionWords)) {
-        w.questionWord = true;
-        whQuestion = true;
-    }
+    w.facts = factsOf(first.size() == letters.size() ? letters : first);
+    if (wordsSeen < 2 && type == SentenceType::question && (factsOf(first).flags & questionWord)) whQuestion = true;
     ++wordsSeen;
 }
 
@@ -507,7 +624,7 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
         const std::string_view part = lettersOf(letters.substr(parts[k].begin, parts[k].end - parts[k].begin));
         w.textBegin = static_cast<std::size_t>(part.data() - text.data());
         w.textEnd = w.textBegin + part.size();
-        w.questionWord = k == 0 && whole.questionWord;
+        w.facts = factsOf(part);
         for (std::uint32_t i = 0; i < w.phoneCount; ++i) phones[phone + i].word = static_cast<std::uint32_t>(words.size() - 1);
         phone += w.phoneCount;
     }
@@ -583,35 +700,44 @@ void NaturalProsody::State::flush(Boundary boundary, std::string& out) {
 // The stressed vowel of each word, and whether the word carries a pitch accent.
 void NaturalProsody::State::placeStress(Boundary boundary) {
     (void)boundary;
+    // The syllables: vowels, but an "i" right before another vowel of its word.
+    for (Word& w : words) {
+        w.vowels = 0;
+        const std::size_t end = w.firstPhone + w.phoneCount;
+        for (std::size_t i = w.firstPhone; i < end; ++i) {
+            Phone& p = phones[i];
+            if (p.sound == Sound::glide) p.sound = Sound::vowel;
+            if (p.sound != Sound::vowel) continue;
+            if (i + 1 < end && p.symbolSize == 1 && p.symbol[0] == 'i' && phones[i + 1].row >= 0 &&
+                phonemes[phones[i + 1].row].sound == Sound::vowel)
+                p.sound = Sound::glide;
+            else
+                ++w.vowels;
+        }
+    }
     for (std::size_t k = 0; k < words.size(); ++k) {
         Word& w = words[k];
         w.stressed = -1;
         w.accented = false;
         if (w.vowels == 0 || w.partial) continue;
-        const std::string_view t = wordText(w);
-        if (inTable(t, enclitics)) continue;
-        if (inTable(t, proclitics)) {
+        const std::uint8_t flags = w.facts.flags;
+        if (flags & enclitic) continue;
+        if (flags & proclitic) {
             // Before a word of one syllable the leaning word takes the stress of the pair.
             if (k + 1 < words.size()) {
                 const Word& host = words[k + 1];
-                const std::string_view h = wordText(host);
-                if (host.vowels == 1 && !host.partial && !inTable(h, enclitics) && !inTable(h, proclitics)) {
+                if (host.vowels == 1 && !host.partial && !(host.facts.flags & (enclitic | proclitic))) {
                     w.stressed = w.vowels - 1;
                     w.accented = true;
                 }
             }
             continue;
         }
-        if (k > 0 && words[k - 1].stressed >= 0 && inTable(wordText(words[k - 1]), proclitics)) continue;
+        if (k > 0 && words[k - 1].stressed >= 0 && (words[k - 1].facts.flags & proclitic)) continue;
         int fromEnd = w.vowels >= 2 ? 2 : 1;
-        for (const StressRow& row : stressExceptions) {
-            if (w.vowels >= row.minSyllables && endsWith(t, row.ending.view())) {
-                fromEnd = row.fromEnd;
-                break;
-            }
-        }
+        if (w.facts.stress != nullptr && w.vowels >= w.facts.stress->minSyllables) fromEnd = w.facts.stress->fromEnd;
         w.stressed = w.vowels - fromEnd;
-        w.accented = w.vowels >= 2 || !inTable(t, unaccented);
+        w.accented = w.vowels >= 2 || !(flags & unaccentedWord);
     }
     for (const Word& w : words) {
         int vowel = 0;
@@ -637,17 +763,25 @@ void NaturalProsody::State::setDurations(Boundary boundary) {
     for (const Word& w : words) {
         const std::size_t end = w.firstPhone + w.phoneCount;
         bool beforeStress = w.accented;  // still before the word's accented vowel
+        bool afterStressed = false;      // the last vowel was the stressed one
         for (std::size_t i = w.firstPhone; i < end; ++i) {
             Phone& p = phones[i];
             const bool previousInWord = i > w.firstPhone;
             const bool nextInWord = i + 1 < end;
-            double d = p.row >= 0 ? phonemes[p.row].inherent : std::max<int>(p.lineDuration, factors.shortest);
-            if (p.sound == Sound::vowel) {
+            double d = p.row >= 0 ? phonemes[p.row].inherent * factors.tempo
+                                  : std::max<int>(p.lineDuration, factors.shortest);
+            if (p.sound == Sound::glide) {
+                d *= factors.glide;
+            } else if (p.sound == Sound::vowel) {
                 if (p.stressed)
                     d *= p.accent ? factors.stressedAccented : factors.stressedPlain;
                 else
                     d *= w.stressed < 0 ? factors.leaning : factors.unstressed;
+                if (afterStressed) d *= factors.afterStress;
                 if (nextInWord && phones[i + 1].sound == Sound::voiceless) d *= factors.beforeVoiceless;
+                if (i + 2 < end && phones[i + 1].sound != Sound::vowel && phones[i + 2].sound != Sound::vowel)
+                    d *= factors.closed;
+                afterStressed = p.stressed;
                 if (i == lastVowel && row.tone)
                     d *= row.pause > 0 ? factors.phraseFinalPause : factors.phraseFinalNoPause;
                 if (p.accent) beforeStress = false;
@@ -664,7 +798,7 @@ void NaturalProsody::State::setDurations(Boundary boundary) {
                 }
                 if (lastVowel < i && row.tone && row.pause > 0) d *= factors.finalCoda;
             }
-            p.duration = std::clamp(static_cast<int>(std::lround(d)), factors.shortest, factors.longest);
+            p.duration = std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest);
         }
     }
 }
@@ -741,7 +875,7 @@ void NaturalProsody::State::setPitch(Boundary boundary) {
         } else if (p.accent) {
             double height = std::max(pitchShape.lowestAccent,
                                      pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase);
-            if (words[p.word].questionWord) height = pitchShape.questionWordAccent;
+            if (whQuestion && (words[p.word].facts.flags & questionWord)) height = pitchShape.questionWordAccent;
             lastAccent = height;
             ++accentsInPhrase;
             point(0, base + pitchShape.accentStart);

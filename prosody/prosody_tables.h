@@ -15,7 +15,9 @@ namespace mowa::prosody {
 
 // ---- Phonemes -------------------------------------------------------------------------------------------
 
-enum class Sound : std::uint8_t { vowel, voiced, voiceless };
+// A glide is not in the table: it is an "i" the transcription writes before another vowel of its word
+// (nie, się, ciało), which a reader says as the softness of the consonant before it, not as a syllable.
+enum class Sound : std::uint8_t { vowel, voiced, voiceless, glide };
 
 struct PhonemeRow {
     std::string_view symbol;
@@ -28,9 +30,9 @@ struct PhonemeRow {
 // clang-format off
 inline constexpr PhonemeRow phonemes[] = {
     // vowels
-    {"a",   Sound::vowel,     88}, {"e",   Sound::vowel,     80}, {"o",   Sound::vowel,     82},
-    {"i",   Sound::vowel,     66}, {"I",   Sound::vowel,     68}, {"u",   Sound::vowel,     64},
-    {"e~",  Sound::vowel,    100}, {"o~",  Sound::vowel,    100},
+    {"a",   Sound::vowel,     96}, {"e",   Sound::vowel,     82}, {"o",   Sound::vowel,     84},
+    {"i",   Sound::vowel,     52}, {"I",   Sound::vowel,     56}, {"u",   Sound::vowel,     54},
+    {"e~",  Sound::vowel,    104}, {"o~",  Sound::vowel,    104},
     // stops
     {"p",   Sound::voiceless, 72}, {"t",   Sound::voiceless, 68}, {"k",   Sound::voiceless, 72},
     {"b",   Sound::voiced,    62}, {"d",   Sound::voiced,    58}, {"g",   Sound::voiced,    62},
@@ -53,17 +55,21 @@ inline constexpr PhonemeRow phonemes[] = {
 
 // Each applies to a phoneme's inherent length where its condition holds; they multiply.
 struct DurationFactors {
-    double stressedAccented = 1.40;    // the stressed vowel of a word with a pitch accent
+    double tempo = 1.08;               // every phoneme: the speaking rate
+    double stressedAccented = 1.16;    // the stressed vowel of a word with a pitch accent
     double stressedPlain = 1.10;       // the stressed vowel of a word without one (a leaning word's group)
-    double unstressed = 0.82;          // every other vowel
-    double leaning = 0.85;             // a vowel of a word that leans on its neighbour, unstressed
-    double beforeVoiceless = 0.86;     // a vowel before a voiceless consonant of its own word
+    double unstressed = 0.95;          // every other vowel
+    double afterStress = 0.85;         // ... and the vowel right after the stressed one, besides
+    double leaning = 0.75;             // a vowel of a word that leans on its neighbour, unstressed
+    double beforeVoiceless = 0.70;     // a vowel before a voiceless consonant of its own word
+    double closed = 0.82;              // a vowel before two consonants of its own word
     double phraseFinalPause = 1.50;    // the last vowel before a pause
     double phraseFinalNoPause = 1.15;  // the last vowel before a break without a pause
     double finalCoda = 1.20;           // a consonant after the last vowel before a pause
     double cluster = 0.80;             // a consonant next to another consonant of its word
     double stressedOnset = 1.10;       // a consonant right before an accented stressed vowel
     double repeated = 0.50;            // a consonant written twice in a row (the second "S" of trz)
+    double glide = 0.55;               // an "i" before another vowel of its word
     int shortest = 25;                 // no phoneme shorter: the synthesiser needs room for its diphones
     int longest = 300;
 };

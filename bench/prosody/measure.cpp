@@ -2,7 +2,7 @@
 // speech (stress, phrasing, boundary tones, pitch range, declination, final lengthening, rate, rhythm),
 // the pauses between sentences and at colons and semicolons, and the fall of exclamations.
 //
-// Usage: mowa_prosody_measure SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]
+// Usage: mowa_prosody_measure [--every-vowel] SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]
 //   SENTENCES  the sentences in UTF-8, one a line; mowa was given them joined by single spaces
 //   PLAIN.pho, NATURAL.pho  mowa's phoneme files of that text without and with --prosody=natural
 //   --series   also writes the pitch and the phonemes of COUNT sentences from FIRST (counted from 0) in
@@ -14,7 +14,10 @@
 //     pause lines are a word; a ',' ';' ':' or a dash between spaces ends a phrase. The natural file has
 //     the same phonemes in the same order (the program checks it), so each of its phonemes is matched to
 //     its word by its place.
-//   - A vowel is one of the pl1 voice's vowels: a e i I o u e~ o~; a syllable is a vowel.
+//   - A vowel is one of the pl1 voice's vowels: a e i I o u e~ o~; a syllable is a vowel, but for an "i"
+//     right before another vowel of its word: mowa's transcription writes nie, się, ciało with an "i"
+//     line that a reader says as the softness of the consonant, not as a syllable of its own. With
+//     --every-vowel (first argument) every vowel line counts as a syllable.
 //   - Stress: the last syllable but one; the third from the end in words ending in -yka or -ika; a word
 //     of one syllable is stressed on it.
 //   - Pitch: the pitch points of all phoneme lines joined by straight lines in time (as the synthesiser
@@ -169,6 +172,7 @@ bool isQuestionWord(const std::string& w) {
 }
 
 constexpr std::string_view pauseMarks = " ,.?!-;:";
+bool everyVowel = false;
 
 std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const PhoFile& plain) {
     std::vector<Sentence> sentences;
@@ -211,7 +215,9 @@ std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const 
                 w.text = segments[k];
                 for (std::size_t p = phone; p < until; ++p) {
                     w.phones.push_back(p);
-                    if (plain.phones[p].vowel) w.vowels.push_back(p);
+                    const bool softening =
+                        plain.phones[p].symbol == "i" && p + 1 < until && plain.phones[p + 1].vowel;
+                    if (plain.phones[p].vowel && (everyVowel || !softening)) w.vowels.push_back(p);
                 }
                 const int n = static_cast<int>(w.vowels.size());
                 const std::string l = lower(w.text);
@@ -453,8 +459,13 @@ void writeSeries(const std::vector<Sentence>& sentences, const PhoFile& plain, c
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--every-vowel") {
+        everyVowel = true;
+        --argc;
+        ++argv;
+    }
     if (argc != 4 && argc != 8) {
-        std::cerr << "usage: mowa_prosody_measure SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]\n";
+        std::cerr << "usage: mowa_prosody_measure [--every-vowel] SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]\n";
         return 2;
     }
     std::ifstream in(argv[1]);

@@ -22,4 +22,8 @@ if [ -n "$series" ]; then
         --series 0 200 "$series"
 else
     "$build/bench/mowa_prosody_measure" bench/prosody/sentences.txt "$tmp/plain.pho" "$tmp/natural.pho"
+    echo
+    echo "The same with every vowel line counted as a syllable (an \"i\" before a vowel too):"
+    "$build/bench/mowa_prosody_measure" --every-vowel bench/prosody/sentences.txt "$tmp/plain.pho" "$tmp/natural.pho" |
+        grep -E '^\| (target|T1|T8)|met:'
 fi
