@@ -319,6 +319,7 @@ struct NaturalProsody::State {
     bool whQuestion = false;
     double declined = 0;         // semitones the baseline has fallen
     bool freshStart = true;      // the next phrase starts the sentence or follows a pause
+    bool endsOnPoint = false;    // the last phrase, with no pause after it, ended on a vowel's last point
     std::string carry;           // a line cut at the end of the lines taken
 
     // The phrase under way.
@@ -410,6 +411,7 @@ void NaturalProsody::State::begin(std::string_view sentence, SentenceType senten
     whQuestion = false;
     declined = 0;
     freshStart = true;
+    endsOnPoint = false;
     carry.clear();
     phones.clear();
     words.clear();
@@ -695,6 +697,7 @@ void NaturalProsody::State::flush(Boundary boundary, std::string& out) {
     }
     if (boundaryRow(boundary).pause > 0) declined = std::max(0.0, declined - pitchShape.reset);
     freshStart = boundaryRow(boundary).pause > 0;
+    if (freshStart) endsOnPoint = false;
 }
 
 // The stressed vowel of each word, and whether the word carries a pitch accent.
@@ -890,6 +893,18 @@ void NaturalProsody::State::setPitch(Boundary boundary) {
             point(50, base);
         }
         if (p.sound == Sound::vowel) {
+            // Right after a vowel's last point the contour goes on from there: a point of its own at the
+            // same instant would be a jump.
+            const Phone* before = i > 0 ? &phones[i - 1] : nullptr;
+            const bool onPoint = before != nullptr ? before->points > 0 && before->at[before->points - 1] == 100
+                                                   : endsOnPoint;
+            if (onPoint && p.points > 1 && p.at[0] == 0) {
+                --p.points;
+                for (std::uint8_t k = 0; k < p.points; ++k) {
+                    p.at[k] = p.at[k + 1];
+                    p.pitch[k] = p.pitch[k + 1];
+                }
+            }
             afterAccent = p.accent && i != nucleus;
             if (i == nextAccent) findNext(i + 1);
         }
@@ -897,6 +912,8 @@ void NaturalProsody::State::setPitch(Boundary boundary) {
         declined = std::min(pitchShape.mostDeclination, declined + pitchShape.declination * p.duration / 1000);
     }
     if (row.tone) accentsInPhrase = 0;
+    const Phone& last = phones.back();
+    endsOnPoint = row.pause == 0 && last.points > 0 && last.at[last.points - 1] == 100;
 }
 
 void NaturalProsody::State::writeLines(Boundary boundary, std::string& out) {
