@@ -911,6 +911,15 @@ void NaturalProsody::State::setPitch(Boundary boundary) {
         time += p.duration;
         declined = std::min(pitchShape.mostDeclination, declined + pitchShape.declination * p.duration / 1000);
     }
+    // The consonants after the phrase's last vowel hold its last pitch, rather than moving on towards
+    // the next phrase's first point.
+    if (row.tone && lastVowel < none && lastVowel + 1 < none) {
+        const Phone& vowel = phones[lastVowel];
+        Phone& end = phones.back();
+        end.at[0] = 100;
+        end.pitch[0] = vowel.pitch[vowel.points - 1];
+        end.points = 1;
+    }
     if (row.tone) accentsInPhrase = 0;
     const Phone& last = phones.back();
     endsOnPoint = row.pause == 0 && last.points > 0 && last.at[last.points - 1] == 100;
