@@ -103,8 +103,7 @@ private:
         for (std::size_t i = word.size() - 3; i < word.size(); ++i) key = key << 8 | static_cast<unsigned char>(word[i]);
         return key;
     }
-    template <std::size_t N>
-    constexpr void add(const WordText (&table)[N], std::uint8_t flag) {
+    constexpr void add(std::span<const WordText> table, std::uint8_t flag) {
         for (const WordText& word : table) {
             std::size_t s = slotOf(word.view());
             while (flags_[s] != 0 && words_[s].view() != word.view()) s = (s + 1) % slots;
@@ -233,35 +232,29 @@ static_assert(symbolIndex.find("ts'") >= 0 && phonemes[symbolIndex.find("ts'")].
 static_assert(symbolIndex.find("e~") >= 0 && phonemes[symbolIndex.find("e~")].sound == Sound::vowel);
 static_assert(symbolIndex.find("_") < 0 && symbolIndex.find("q") < 0);
 
-// ---- Pitch in Hz -----------------------------------------------------------------------------------------
+// ---- Numbers as text ----------------------------------------------------------------------------------
 
-// Semitones in tenths from -30 to +30 around the reference, as whole Hz.
-constexpr int tenthsRange = 300;
-struct HzTable {
-    std::array<int, 2 * tenthsRange + 1> hz{};
-    HzTable() {
-        for (int t = -tenthsRange; t <= tenthsRange; ++t)
-            hz[static_cast<std::size_t>(t + tenthsRange)] =
-                static_cast<int>(std::lround(pitchShape.referenceHz * std::exp2(t / 120.0)));
-    }
-    int operator()(double semitones) const {
-        const double tenths = std::clamp(semitones * 10, -double{tenthsRange}, double{tenthsRange});
-        return hz[static_cast<std::size_t>(tenths + tenthsRange + 0.5)];
-    }
+// The decimal digits of every number below 1000, made while compiling: a line's numbers are each one copy.
+struct NumberText {
+    std::array<char, 4> text{};
+    std::uint8_t size = 0;
 };
-const HzTable& hzTable() {
-    static const HzTable table;
-    return table;
-}
+constexpr std::array<NumberText, 1000> numberTexts = [] {
+    std::array<NumberText, 1000> texts{};
+    for (unsigned v = 0; v < 1000; ++v) {
+        NumberText& t = texts[v];
+        if (v >= 100) t.text[t.size++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) t.text[t.size++] = static_cast<char>('0' + v / 10 % 10);
+        t.text[t.size++] = static_cast<char>('0' + v % 10);
+    }
+    return texts;
+}();
+static_assert(numberTexts[560].size == 3 && numberTexts[560].text[0] == '5' && numberTexts[7].size == 1);
 
-// ---- Writing lines ---------------------------------------------------------------------------------------
-
-char* writeNumber(char* p, unsigned value) {
-    if (value < 1000) {  // every duration, per cent and pitch: no loop
-        if (value >= 100) *p++ = static_cast<char>('0' + value / 100);
-        if (value >= 10) *p++ = static_cast<char>('0' + value / 10 % 10);
-        *p++ = static_cast<char>('0' + value % 10);
-        return p;
+inline char* writeNumber(char* p, unsigned value) {
+    if (value < 1000) {
+        std::memcpy(p, numberTexts[value].text.data(), 4);
+        return p + numberTexts[value].size;
     }
     char digits[10];
     int n = 0;
@@ -270,6 +263,48 @@ char* writeNumber(char* p, unsigned value) {
         value /= 10;
     } while (value != 0);
     while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+// ---- Pitch in Hz -----------------------------------------------------------------------------------------
+
+// Semitones in tenths from -30 to +30 around the reference, as the digits of whole Hz (kept within three
+// digits).
+constexpr int tenthsRange = 300;
+struct HzTable {
+    std::array<NumberText, 2 * tenthsRange + 1> hz{};
+    HzTable() {
+        for (int t = -tenthsRange; t <= tenthsRange; ++t) {
+            const long value = std::lround(pitchShape.referenceHz * std::exp2(t / 120.0));
+            hz[static_cast<std::size_t>(t + tenthsRange)] = numberTexts[static_cast<std::size_t>(std::clamp(value, 50L, 999L))];
+        }
+    }
+    const NumberText& operator()(float semitones) const {
+        const float tenths = std::clamp(semitones * 10, -float{tenthsRange}, float{tenthsRange});
+        return hz[static_cast<std::size_t>(tenths + tenthsRange + 0.5f)];
+    }
+};
+const HzTable& hzTable() {
+    static const HzTable table;
+    return table;
+}
+
+// ---- Reading and writing lines -----------------------------------------------------------------------------
+
+// The first four bytes of the transcription's pause line "_ 50\n", read as one number.
+constexpr std::uint32_t pauseHead = '_' | ' ' << 8 | '5' << 16 | '0' << 24;
+
+// The first line end at or after p, or `end`: eight bytes at a time, since lines are a dozen bytes long.
+inline const char* nextNewline(const char* p, const char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        v ^= ones * '\n';
+        const std::uint64_t zero = (v - ones) & ~v & highs;
+        if (zero != 0) return p + __builtin_ctzll(zero) / 8;
+    }
+    while (p < end && *p != '\n') ++p;
     return p;
 }
 
@@ -282,18 +317,14 @@ constexpr std::size_t mostLineBytes = 3 + 1 + 5 + 3 * (1 + 3 + 1 + 5) + 2;
 
 struct NaturalProsody::State {
     struct Phone {
-        char symbol[4] = {};
+        std::uint32_t symbol = 0;      // its bytes, the first lowest, and room to copy four
         std::uint8_t symbolSize = 0;
-        std::int8_t row = -1;        // in the phoneme table, -1 for a symbol it does not know
+        std::int8_t row = -1;          // in the phoneme table, -1 for a symbol it does not know
         Sound sound = Sound::voiced;
+        bool stressed = false;         // the vowel that carries its word's stress
+        bool accent = false;           // ... in a word with a pitch accent
         std::uint16_t lineDuration = 0;  // what the transcription gave, for symbols the table does not know
-        std::uint32_t word = 0;      // in the phrase
-        bool stressed = false;       // the vowel that carries its word's stress
-        bool accent = false;         // ... in a word with a pitch accent
-        int duration = 0;
-        std::uint8_t points = 0;
-        std::array<std::uint8_t, 3> at{};
-        std::array<float, 3> pitch{};  // semitones
+        std::uint16_t duration = 0;
     };
     struct Word {
         std::uint32_t firstPhone = 0;
@@ -317,7 +348,7 @@ struct NaturalProsody::State {
     bool bracketPending = false;
     int wordsSeen = 0;
     bool whQuestion = false;
-    double declined = 0;         // semitones the baseline has fallen
+    float declined = 0;          // semitones the baseline has fallen
     bool freshStart = true;      // the next phrase starts the sentence or follows a pause
     bool endsOnPoint = false;    // the last phrase, with no pause after it, ended on a vowel's last point
     std::string carry;           // a line cut at the end of the lines taken
@@ -338,16 +369,11 @@ struct NaturalProsody::State {
                 const std::string_view line = lines.substr(at, end - at);
                 const std::size_t space = line.find(' ');
                 const std::string_view symbol = line.substr(0, space);
-                if (!symbol.empty() && symbol != "_") {
-                    ++phones;
-                    const int row = symbolIndex.find(symbol);
-                    if (row >= 0 && phonemes[row].sound == Sound::vowel) ++vowels;
-                }
+                if (!symbol.empty() && symbol != "_") ++phones;
                 at = end + 1;
             }
         }
         std::size_t phones = 0;
-        int vowels = 0;
     } counting;
     PhoTextBuffer isolatedLines;
     NullConsole quiet;
@@ -362,21 +388,24 @@ struct NaturalProsody::State {
 
     void takeLine(std::string_view line, std::string& out);
     void onPhone(std::string_view line, std::string& out);
+    void onPhone(std::string_view symbol, unsigned duration, std::string& out);
     void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
     void splitAtSpaces(std::size_t first);
     std::size_t nextMark(std::size_t from) const;
     Boundary boundaryOf(std::size_t markAt) const;
-    bool conjunctionBreak(std::string_view word) const;
+    bool conjunctionBreak(std::string_view word, std::uint8_t flags) const;
     void flush(Boundary boundary, std::string& out);
     void cutForLength(std::string& out);
 
-    void placeStress(Boundary boundary);
-    void setDurations(Boundary boundary);
-    void setPitch(Boundary boundary);
-    void writeLines(Boundary boundary, std::string& out);
-    std::size_t lastVowelOfPhrase() const;
+    void placeStress();
+    void timePhrase(const BoundaryRow& row);
+    void voicePhrase(const BoundaryRow& row, std::string& out);
+    // Found by timePhrase for voicePhrase: the phrase's last vowel, its nucleus, and the ms from the
+    // phrase's start to the end of each.
+    std::size_t lastVowel = 0, nucleus = 0;
+    int nucleusEndTime = 0, finalTime = 0;
     std::string_view wordText(const Word& w) const { return text.substr(w.textBegin, w.textEnd - w.textBegin); }
 };
 
@@ -435,15 +464,41 @@ void NaturalProsody::State::take(std::string_view lines, std::string& out) {
         carry.clear();
         lines.remove_prefix(end + 1);
     }
-    while (!lines.empty()) {
-        const void* found = std::memchr(lines.data(), '\n', lines.size());
-        if (found == nullptr) {
-            carry.assign(lines);
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    while (p < end) {
+        // The transcription's own forms, read without looking for the line end: "_ 50\n", and a symbol
+        // of one to three bytes, a space, a duration, then the eight bytes " 0 ddd \n" of its pitch.
+        if (end - p >= 16) {
+            std::uint32_t head;
+            std::memcpy(&head, p, 4);
+            if (head == pauseHead && p[4] == '\n') {
+                onPause(out);
+                p += 5;
+                continue;
+            }
+            const std::size_t symbolSize = (head & 0xFF00u) == 0x2000u       ? 1
+                                           : (head & 0xFF0000u) == 0x200000u ? 2
+                                           : (head >> 24) == 0x20u           ? 3
+                                                                             : 0;
+            if (symbolSize != 0) {
+                const char* q = p + symbolSize + 1;
+                unsigned duration = 0;
+                while (q < p + symbolSize + 5 && *q >= '0' && *q <= '9') duration = duration * 10 + static_cast<unsigned>(*q++ - '0');
+                if (end - q >= 8 && q[0] == ' ' && q[1] == '0' && q[2] == ' ' && q[6] == ' ' && q[7] == '\n') {
+                    onPhone({p, symbolSize}, duration, out);
+                    p = q + 8;
+                    continue;
+                }
+            }
+        }
+        const char* newline = nextNewline(p, end);
+        if (newline == end) {
+            carry.assign(p, end);
             return;
         }
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - lines.data());
-        takeLine(lines.substr(0, end), out);
-        lines.remove_prefix(end + 1);
+        takeLine({p, static_cast<std::size_t>(newline - p)}, out);
+        p = newline + 1;
     }
 }
 
@@ -456,27 +511,40 @@ void NaturalProsody::State::takeLine(std::string_view line, std::string& out) {
 }
 
 void NaturalProsody::State::onPhone(std::string_view line, std::string& out) {
+    // The symbol ends at the first space, within its first four bytes; the duration follows it.
+    std::size_t space = 1;
+    while (space < line.size() && space < 4 && line[space] != ' ') ++space;
+    if (space == line.size() || line[space] != ' ') space = std::string_view::npos;
+    unsigned duration = 0;
+    for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
+         i < line.size() && line[i] >= '0' && line[i] <= '9' && duration < 10000; ++i)
+        duration = duration * 10 + static_cast<unsigned>(line[i] - '0');
+    onPhone(line.substr(0, std::min<std::size_t>(space, 3)), duration, out);
+}
+
+void NaturalProsody::State::onPhone(std::string_view symbol, unsigned duration, std::string& out) {
     if (!wordOpen) openWord(out);
     if (phones.size() >= mostPhrasePhones) cutForLength(out);
     Phone& p = phones.emplace_back();
-    const std::size_t space = line.find(' ');
-    const std::string_view symbol = line.substr(0, std::min<std::size_t>(space, 3));
-    std::memcpy(p.symbol, symbol.data(), symbol.size());
+    p.symbol = symbolKey(symbol);
     p.symbolSize = static_cast<std::uint8_t>(symbol.size());
     p.row = static_cast<std::int8_t>(symbolIndex.find(symbol));
-    p.word = static_cast<std::uint32_t>(words.size() - 1);
-    if (p.row >= 0) {
+    if (p.row >= 0)
         p.sound = phonemes[p.row].sound;
-    } else {
-        unsigned duration = 0;
-        for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
-             i < line.size() && line[i] >= '0' && line[i] <= '9' && duration < 10000; ++i)
-            duration = duration * 10 + static_cast<unsigned>(line[i] - '0');
-        p.lineDuration = static_cast<std::uint16_t>(duration);
-    }
+    else
+        p.lineDuration = static_cast<std::uint16_t>(std::min(duration, 1000u));
     Word& w = words.back();
     ++w.phoneCount;
     if (p.sound == Sound::vowel) {
+        // An "i" right before another vowel of its word is the softness of its consonant, no syllable.
+        if (w.phoneCount > 1) {
+            Phone& before = phones[phones.size() - 2];
+            if (before.sound == Sound::vowel && before.symbol == 'i') {
+                before.sound = Sound::glide;
+                --w.vowels;
+                --phraseVowels;
+            }
+        }
         ++w.vowels;
         ++phraseVowels;
     }
@@ -522,8 +590,8 @@ void NaturalProsody::State::onPause(std::string& out) {
     pending = std::max(pending, boundaryOf(markAt));
 }
 
-bool NaturalProsody::State::conjunctionBreak(std::string_view word) const {
-    if (phraseVowels < conjunctionBreakBefore || !(factsOf(word).flags & breaksBefore)) return false;
+bool NaturalProsody::State::conjunctionBreak(std::string_view word, std::uint8_t flags) const {
+    if (phraseVowels < conjunctionBreakBefore || !(flags & breaksBefore)) return false;
     // Enough to say after it before the next punctuation: a break before the last word or two would
     // leave a phrase too short to carry a tone.
     int vowels = 0;
@@ -553,10 +621,11 @@ void NaturalProsody::State::openWord(std::string& out) {
             break;
         }
 
+    const WordFacts firstFacts = factsOf(first);
     if (anyWord) {
         Boundary boundary = pending;
         if (bracketPending) boundary = std::max(boundary, Boundary::bracket);
-        if (boundary == Boundary::word && conjunctionBreak(first)) boundary = Boundary::conjunction;
+        if (boundary == Boundary::word && conjunctionBreak(first, firstFacts.flags)) boundary = Boundary::conjunction;
         if (boundary >= Boundary::conjunction) flush(boundary, out);
     }
     pending = Boundary::word;
@@ -567,8 +636,8 @@ void NaturalProsody::State::openWord(std::string& out) {
     w.firstPhone = static_cast<std::uint32_t>(phones.size());
     w.textBegin = static_cast<std::size_t>(letters.data() - text.data());
     w.textEnd = w.textBegin + letters.size();
-    w.facts = factsOf(first.size() == letters.size() ? letters : first);
-    if (wordsSeen < 2 && type == SentenceType::question && (factsOf(first).flags & questionWord)) whQuestion = true;
+    w.facts = firstFacts;
+    if (wordsSeen < 2 && type == SentenceType::question && (firstFacts.flags & questionWord)) whQuestion = true;
     ++wordsSeen;
 }
 
@@ -594,7 +663,6 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
     const std::string_view letters = wordText(whole);
     struct Part {
         std::size_t begin, end, phones;
-        int vowels;
     };
     std::array<Part, 16> parts;
     std::size_t count = 0, total = 0;
@@ -607,11 +675,10 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
         isolated.assign(letters.substr(at, end - at));
         isolated.push_back('.');
         counting.phones = 0;
-        counting.vowels = 0;
         isolatedLines.clear();
         transcribeSentence(isolated, isolatedLines, quiet);
         counting.count(isolatedLines.content());
-        parts[count++] = {at, end, counting.phones, counting.vowels};
+        parts[count++] = {at, end, counting.phones};
         total += counting.phones;
         at = end;
     }
@@ -622,12 +689,16 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
         Word& w = words.emplace_back();
         w.firstPhone = phone;
         w.phoneCount = static_cast<std::uint32_t>(parts[k].phones);
-        w.vowels = parts[k].vowels;
+        // An "i" that ended a part before another part's vowel is a syllable after all.
+        if (w.phoneCount > 0 && phones[phone + w.phoneCount - 1].sound == Sound::glide) {
+            phones[phone + w.phoneCount - 1].sound = Sound::vowel;
+            ++phraseVowels;
+        }
+        for (std::uint32_t i = 0; i < w.phoneCount; ++i) w.vowels += phones[phone + i].sound == Sound::vowel;
         const std::string_view part = lettersOf(letters.substr(parts[k].begin, parts[k].end - parts[k].begin));
         w.textBegin = static_cast<std::size_t>(part.data() - text.data());
         w.textEnd = w.textBegin + part.size();
         w.facts = factsOf(part);
-        for (std::uint32_t i = 0; i < w.phoneCount; ++i) phones[phone + i].word = static_cast<std::uint32_t>(words.size() - 1);
         phone += w.phoneCount;
     }
 }
@@ -645,7 +716,6 @@ void NaturalProsody::State::cutForLength(std::string& out) {
         phones = std::move(rest);
         Word& w = words.emplace_back(open);
         w.firstPhone = 0;
-        for (Phone& p : phones) p.word = 0;
     } else {
         words.back().partial = true;
         flush(Boundary::cut, out);
@@ -668,25 +738,30 @@ void NaturalProsody::State::end(std::string& out) {
 // ---- One phrase --------------------------------------------------------------------------------------------
 
 void NaturalProsody::State::flush(Boundary boundary, std::string& out) {
-    // Words with no phoneme (digits, an f) leave no trace.
-    words.erase(std::remove_if(words.begin(), words.end(), [](const Word& w) { return w.phoneCount == 0; }),
-                words.end());
-    for (std::uint32_t k = 0; k < words.size(); ++k)
-        for (std::uint32_t i = 0; i < words[k].phoneCount; ++i) phones[words[k].firstPhone + i].word = k;
+    const BoundaryRow& row = boundaryRow(boundary);
     if (!phones.empty()) {
-        placeStress(boundary);
-        setDurations(boundary);
-        setPitch(boundary);
+        placeStress();
+        timePhrase(row);
+        voicePhrase(row, out);
     }
-    writeLines(boundary, out);
+    if (row.pause > 0) {
+        char pause[16] = {'_', ' '};
+        char* end = writeNumber(pause + 2, static_cast<unsigned>(row.pause));
+        *end++ = '\n';
+        out.append(pause, static_cast<std::size_t>(end - pause));
+    }
     if (record != nullptr) {
+        std::size_t last = words.size();
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (words[k].phoneCount > 0) last = k;
         for (std::size_t k = 0; k < words.size(); ++k) {
+            if (words[k].phoneCount == 0) continue;  // digits, an f: no word to speak
             WordProsody& r = record->emplace_back();
             r.text = std::string(wordText(words[k]));
             r.vowels = words[k].vowels;
             r.stressed = words[k].stressed;
             r.accented = words[k].accented;
-            r.after = k + 1 == words.size() ? boundary : Boundary::word;
+            r.after = k == last ? boundary : Boundary::word;
         }
     }
     phones.clear();
@@ -695,29 +770,15 @@ void NaturalProsody::State::flush(Boundary boundary, std::string& out) {
         phraseVowels = 0;
         accentsInPhrase = 0;
     }
-    if (boundaryRow(boundary).pause > 0) declined = std::max(0.0, declined - pitchShape.reset);
-    freshStart = boundaryRow(boundary).pause > 0;
-    if (freshStart) endsOnPoint = false;
+    freshStart = row.pause > 0;
+    if (freshStart) {
+        declined = std::max(0.0f, declined - static_cast<float>(pitchShape.reset));
+        endsOnPoint = false;
+    }
 }
 
 // The stressed vowel of each word, and whether the word carries a pitch accent.
-void NaturalProsody::State::placeStress(Boundary boundary) {
-    (void)boundary;
-    // The syllables: vowels, but an "i" right before another vowel of its word.
-    for (Word& w : words) {
-        w.vowels = 0;
-        const std::size_t end = w.firstPhone + w.phoneCount;
-        for (std::size_t i = w.firstPhone; i < end; ++i) {
-            Phone& p = phones[i];
-            if (p.sound == Sound::glide) p.sound = Sound::vowel;
-            if (p.sound != Sound::vowel) continue;
-            if (i + 1 < end && p.symbolSize == 1 && p.symbol[0] == 'i' && phones[i + 1].row >= 0 &&
-                phonemes[phones[i + 1].row].sound == Sound::vowel)
-                p.sound = Sound::glide;
-            else
-                ++w.vowels;
-        }
-    }
+void NaturalProsody::State::placeStress() {
     for (std::size_t k = 0; k < words.size(); ++k) {
         Word& w = words[k];
         w.stressed = -1;
@@ -727,8 +788,10 @@ void NaturalProsody::State::placeStress(Boundary boundary) {
         if (flags & enclitic) continue;
         if (flags & proclitic) {
             // Before a word of one syllable the leaning word takes the stress of the pair.
-            if (k + 1 < words.size()) {
-                const Word& host = words[k + 1];
+            std::size_t h = k + 1;
+            while (h < words.size() && words[h].phoneCount == 0) ++h;
+            if (h < words.size()) {
+                const Word& host = words[h];
                 if (host.vowels == 1 && !host.partial && !(host.facts.flags & (enclitic | proclitic))) {
                     w.stressed = w.vowels - 1;
                     w.accented = true;
@@ -742,91 +805,85 @@ void NaturalProsody::State::placeStress(Boundary boundary) {
         w.stressed = w.vowels - fromEnd;
         w.accented = w.vowels >= 2 || !(flags & unaccentedWord);
     }
-    for (const Word& w : words) {
-        int vowel = 0;
-        for (std::size_t i = w.firstPhone; i < w.firstPhone + w.phoneCount; ++i) {
-            Phone& p = phones[i];
-            p.stressed = p.accent = false;
-            if (p.sound != Sound::vowel) continue;
-            p.stressed = vowel++ == w.stressed;
-            p.accent = p.stressed && w.accented;
-        }
+}
+
+// The duration of every phoneme, which vowels carry a stress and an accent, and where the boundary tone
+// runs: from the nucleus (the accented vowel of the phrase's last accented word) to the phrase's last vowel.
+void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
+    const std::size_t none = phones.size();
+    lastVowel = nucleus = none;
+    for (std::size_t k = words.size(); k-- > 0 && lastVowel == none;) {
+        const Word& w = words[k];
+        if (w.vowels == 0) continue;
+        for (std::size_t i = w.firstPhone + w.phoneCount; i-- > w.firstPhone;)
+            if (phones[i].sound == Sound::vowel) {
+                lastVowel = i;
+                break;
+            }
     }
-}
+    std::size_t nucleusWord = words.size();
+    if (row.tone)
+        for (std::size_t k = words.size(); k-- > 0 && nucleusWord == words.size();)
+            if (words[k].accented) nucleusWord = k;
 
-std::size_t NaturalProsody::State::lastVowelOfPhrase() const {
-    for (std::size_t i = phones.size(); i-- > 0;)
-        if (phones[i].sound == Sound::vowel) return i;
-    return phones.size();
-}
-
-void NaturalProsody::State::setDurations(Boundary boundary) {
-    const BoundaryRow& row = boundaryRow(boundary);
-    const std::size_t lastVowel = lastVowelOfPhrase();
-    for (const Word& w : words) {
+    const double finalFactor = !row.tone ? 1.0 : row.pause > 0 ? factors.phraseFinalPause : factors.phraseFinalNoPause;
+    const bool finalCoda = row.tone && row.pause > 0;
+    int time = 0;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& w = words[k];
         const std::size_t end = w.firstPhone + w.phoneCount;
-        bool beforeStress = w.accented;  // still before the word's accented vowel
-        bool afterStressed = false;      // the last vowel was the stressed one
+        int vowel = 0;
+        bool afterStressed = false;
         for (std::size_t i = w.firstPhone; i < end; ++i) {
             Phone& p = phones[i];
-            const bool previousInWord = i > w.firstPhone;
-            const bool nextInWord = i + 1 < end;
-            double d = p.row >= 0 ? phonemes[p.row].inherent * factors.tempo
-                                  : std::max<int>(p.lineDuration, factors.shortest);
-            if (p.sound == Sound::glide) {
-                d *= factors.glide;
-            } else if (p.sound == Sound::vowel) {
+            const Sound next = i + 1 < end ? phones[i + 1].sound : Sound::none;
+            double d = p.row >= 0 ? phonemes[p.row].inherent * factors.tempo : p.lineDuration;
+            p.stressed = p.accent = false;
+            if (p.sound == Sound::vowel) {
+                p.stressed = vowel++ == w.stressed;
+                p.accent = p.stressed && w.accented;
                 if (p.stressed)
                     d *= p.accent ? factors.stressedAccented : factors.stressedPlain;
                 else
                     d *= w.stressed < 0 ? factors.leaning : factors.unstressed;
                 if (afterStressed) d *= factors.afterStress;
-                if (nextInWord && phones[i + 1].sound == Sound::voiceless) d *= factors.beforeVoiceless;
-                if (i + 2 < end && phones[i + 1].sound != Sound::vowel && phones[i + 2].sound != Sound::vowel)
+                if (next == Sound::voiceless) d *= factors.beforeVoiceless;
+                if (next != Sound::none && next != Sound::vowel && i + 2 < end && phones[i + 2].sound != Sound::vowel)
                     d *= factors.closed;
+                if (i == lastVowel) d *= finalFactor;
                 afterStressed = p.stressed;
-                if (i == lastVowel && row.tone)
-                    d *= row.pause > 0 ? factors.phraseFinalPause : factors.phraseFinalNoPause;
-                if (p.accent) beforeStress = false;
+                if (p.accent && k == nucleusWord) nucleus = i;
+            } else if (p.sound == Sound::glide) {
+                d *= factors.glide;
             } else {
-                if ((previousInWord && phones[i - 1].sound != Sound::vowel) ||
-                    (nextInWord && phones[i + 1].sound != Sound::vowel))
+                const Sound previous = i > w.firstPhone ? phones[i - 1].sound : Sound::none;
+                if ((previous != Sound::none && previous != Sound::vowel) || (next != Sound::none && next != Sound::vowel))
                     d *= factors.cluster;
-                if (previousInWord && p.row >= 0 && phones[i - 1].row == p.row) d *= factors.repeated;
+                if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row) d *= factors.repeated;
                 // The consonants that open the accented syllable: right before its vowel.
-                if (beforeStress && nextInWord) {
+                if (w.accented && vowel == w.stressed) {
                     std::size_t n = i + 1;
                     while (n < end && phones[n].sound != Sound::vowel) ++n;
-                    if (n < end && phones[n].accent) d *= factors.stressedOnset;
+                    if (n < end) d *= factors.stressedOnset;
                 }
-                if (lastVowel < i && row.tone && row.pause > 0) d *= factors.finalCoda;
+                if (finalCoda && i > lastVowel && lastVowel != none) d *= factors.finalCoda;
             }
-            p.duration = std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest);
+            p.duration = static_cast<std::uint16_t>(std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest));
+            time += p.duration;
+            if (i == nucleus) nucleusEndTime = time;
+            if (i == lastVowel) finalTime = time;
         }
     }
 }
 
-void NaturalProsody::State::setPitch(Boundary boundary) {
-    const BoundaryRow& row = boundaryRow(boundary);
-    const double start = type == SentenceType::exclamation ? pitchShape.startExclamation : pitchShape.start;
+// The pitch points of every phoneme, written out line by line as they are found.
+void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out) {
     const std::size_t none = phones.size();
-    const std::size_t lastVowel = lastVowelOfPhrase();
-
-    // The nucleus: the accented vowel of the phrase's last accented word, where its boundary tone begins.
-    std::size_t nucleus = none;
-    if (row.tone)
-        for (std::size_t i = lastVowel; i < none && nucleus == none; i = i > 0 ? i - 1 : none)
-            if (phones[i].accent) nucleus = i;
-    // Where the tail after the nucleus begins and ends, in ms from the phrase's start.
-    double nucleusEndTime = 0, finalTime = 0;
-    if (nucleus != none) {
-        double t = 0;
-        for (std::size_t i = 0; i <= lastVowel; ++i) {
-            t += phones[i].duration;
-            if (i == nucleus) nucleusEndTime = t;
-        }
-        finalTime = t;
-    }
+    const float start = static_cast<float>(type == SentenceType::exclamation ? pitchShape.startExclamation
+                                                                             : pitchShape.start);
+    const float perMs = static_cast<float>(pitchShape.declination / 1000);
+    const float mostDeclined = static_cast<float>(pitchShape.mostDeclination);
+    const HzTable& hz = hzTable();
 
     // The next accented vowel (the nucleus counts as one) and the vowel just before it, found once per
     // accent as the phrase is walked.
@@ -847,110 +904,104 @@ void NaturalProsody::State::setPitch(Boundary boundary) {
     };
     findNext(0);
 
-    double time = 0, lastAccent = pitchShape.firstAccent, nucleusEndPitch = 0, goal = 0;
-    bool afterAccent = false;
+    written.resize(phones.size() * mostLineBytes + 16);
+    char* w = written.data();
+    float lastAccent = static_cast<float>(pitchShape.firstAccent), nucleusEndPitch = 0, goal = 0, lastPitch = 0;
+    bool afterAccent = false, onPoint = endsOnPoint;
+    int time = 0;
+    std::size_t word = 0, wordEnd = words.empty() ? 0 : words[0].firstPhone + words[0].phoneCount;
     for (std::size_t i = 0; i < none; ++i) {
-        Phone& p = phones[i];
-        p.points = 0;
-        const double base = start - declined;
-        const auto point = [&p](int at, double st) {
-            p.at[p.points] = static_cast<std::uint8_t>(at);
-            p.pitch[p.points] = static_cast<float>(st);
-            ++p.points;
+        while (i >= wordEnd && word + 1 < words.size()) {
+            ++word;
+            wordEnd = words[word].firstPhone + words[word].phoneCount;
+        }
+        const Phone& p = phones[i];
+        const float base = start - declined;
+        std::array<std::uint8_t, 3> at{};
+        std::array<float, 3> pitch{};
+        int points = 0;
+        const auto point = [&](int a, float st) {
+            at[static_cast<std::size_t>(points)] = static_cast<std::uint8_t>(a);
+            pitch[static_cast<std::size_t>(points)] = st;
+            ++points;
         };
         if (p.sound != Sound::vowel) {
-            // A phrase after a pause starts from its baseline, not from where the last one ended.
+            // A phrase after a pause starts from its baseline, not from where the last one ended; the
+            // consonants after its last vowel hold that vowel's last pitch.
             if (i == 0 && freshStart) point(0, base);
+            if (i + 1 == none && row.tone && lastVowel < i) point(100, lastPitch);
         } else if (i == nucleus) {
-            point(0, base + row.nucleusStart);
-            point(row.peakAt, base + row.nucleusPeak);
-            point(100, base + (i == lastVowel ? row.final : row.nucleusEnd));
-            nucleusEndPitch = base + row.nucleusEnd;
-            goal = base + row.final;
+            point(0, base + static_cast<float>(row.nucleusStart));
+            point(row.peakAt, base + static_cast<float>(row.nucleusPeak));
+            point(100, base + static_cast<float>(i == lastVowel ? row.final : row.nucleusEnd));
+            nucleusEndPitch = base + static_cast<float>(row.nucleusEnd);
+            goal = base + static_cast<float>(row.final);
         } else if (nucleus != none && i > nucleus) {
             // The tail: a straight line in time from the end of the nucleus to the phrase's final pitch.
-            const double span = std::max(1.0, finalTime - nucleusEndTime);
-            const auto along = [&](double t) {
-                return nucleusEndPitch + (goal - nucleusEndPitch) * std::clamp((t - nucleusEndTime) / span, 0.0, 1.0);
+            const float span = static_cast<float>(std::max(1, finalTime - nucleusEndTime));
+            const auto along = [&](int t) {
+                return nucleusEndPitch +
+                       (goal - nucleusEndPitch) * std::clamp(static_cast<float>(t - nucleusEndTime) / span, 0.0f, 1.0f);
             };
             point(0, along(time));
             point(100, along(time + p.duration));
         } else if (p.accent) {
-            double height = std::max(pitchShape.lowestAccent,
-                                     pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase);
-            if (whQuestion && (words[p.word].facts.flags & questionWord)) height = pitchShape.questionWordAccent;
+            float height = std::max(static_cast<float>(pitchShape.lowestAccent),
+                                    static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
+            if (whQuestion && (words[word].facts.flags & questionWord))
+                height = static_cast<float>(pitchShape.questionWordAccent);
             lastAccent = height;
             ++accentsInPhrase;
-            point(0, base + pitchShape.accentStart);
+            point(0, base + static_cast<float>(pitchShape.accentStart));
             point(pitchShape.accentPeakAt, base + height);
-            point(100, base + height - 0.3);
+            point(100, base + height - 0.3f);
         } else if (afterAccent) {
-            point(0, base + lastAccent - pitchShape.afterAccent);
-            point(100, base + 0.3);
+            point(0, base + lastAccent - static_cast<float>(pitchShape.afterAccent));
+            point(100, base + 0.3f);
         } else if (i == beforeNext) {
-            point(50, base + pitchShape.beforeAccent);
+            point(50, base + static_cast<float>(pitchShape.beforeAccent));
         } else {
             point(50, base);
         }
         if (p.sound == Sound::vowel) {
             // Right after a vowel's last point the contour goes on from there: a point of its own at the
             // same instant would be a jump.
-            const Phone* before = i > 0 ? &phones[i - 1] : nullptr;
-            const bool onPoint = before != nullptr ? before->points > 0 && before->at[before->points - 1] == 100
-                                                   : endsOnPoint;
-            if (onPoint && p.points > 1 && p.at[0] == 0) {
-                --p.points;
-                for (std::uint8_t k = 0; k < p.points; ++k) {
-                    p.at[k] = p.at[k + 1];
-                    p.pitch[k] = p.pitch[k + 1];
-                }
+            if (onPoint && points > 1 && at[0] == 0) {
+                --points;
+                at = {at[1], at[2], 0};
+                pitch = {pitch[1], pitch[2], 0};
             }
             afterAccent = p.accent && i != nucleus;
             if (i == nextAccent) findNext(i + 1);
         }
-        time += p.duration;
-        declined = std::min(pitchShape.mostDeclination, declined + pitchShape.declination * p.duration / 1000);
-    }
-    // The consonants after the phrase's last vowel hold its last pitch, rather than moving on towards
-    // the next phrase's first point.
-    if (row.tone && lastVowel < none && lastVowel + 1 < none) {
-        const Phone& vowel = phones[lastVowel];
-        Phone& end = phones.back();
-        end.at[0] = 100;
-        end.pitch[0] = vowel.pitch[vowel.points - 1];
-        end.points = 1;
-    }
-    if (row.tone) accentsInPhrase = 0;
-    const Phone& last = phones.back();
-    endsOnPoint = row.pause == 0 && last.points > 0 && last.at[last.points - 1] == 100;
-}
-
-void NaturalProsody::State::writeLines(Boundary boundary, std::string& out) {
-    const BoundaryRow& row = boundaryRow(boundary);
-    const HzTable& hz = hzTable();
-    written.resize(phones.size() * mostLineBytes + 16);
-    char* p = written.data();
-    for (const Phone& ph : phones) {
-        std::memcpy(p, ph.symbol, ph.symbolSize);
-        p += ph.symbolSize;
-        *p++ = ' ';
-        p = writeNumber(p, static_cast<unsigned>(ph.duration));
-        for (std::uint8_t k = 0; k < ph.points; ++k) {
-            *p++ = ' ';
-            p = writeNumber(p, ph.at[k]);
-            *p++ = ' ';
-            p = writeNumber(p, static_cast<unsigned>(hz(ph.pitch[k])));
+        if (points > 0) {
+            onPoint = at[static_cast<std::size_t>(points - 1)] == 100;
+            lastPitch = pitch[static_cast<std::size_t>(points - 1)];
+        } else if (p.sound != Sound::glide) {
+            onPoint = false;
         }
-        if (ph.points > 0) *p++ = ' ';
-        *p++ = '\n';
+
+        std::memcpy(w, &p.symbol, 4);
+        w += p.symbolSize;
+        *w++ = ' ';
+        w = writeNumber(w, p.duration);
+        for (int k = 0; k < points; ++k) {
+            *w++ = ' ';
+            w = writeNumber(w, at[static_cast<std::size_t>(k)]);
+            *w++ = ' ';
+            const NumberText& digits = hz(pitch[static_cast<std::size_t>(k)]);
+            std::memcpy(w, digits.text.data(), 4);
+            w += digits.size;
+        }
+        if (points > 0) *w++ = ' ';
+        *w++ = '\n';
+
+        time += p.duration;
+        declined = std::min(mostDeclined, declined + perMs * static_cast<float>(p.duration));
     }
-    if (row.pause > 0) {
-        *p++ = '_';
-        *p++ = ' ';
-        p = writeNumber(p, static_cast<unsigned>(row.pause));
-        *p++ = '\n';
-    }
-    out.append(written.data(), static_cast<std::size_t>(p - written.data()));
+    out.append(written.data(), static_cast<std::size_t>(w - written.data()));
+    if (row.tone) accentsInPhrase = 0;
+    endsOnPoint = row.pause == 0 && onPoint;
 }
 
 // ---- The public face ---------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ namespace mowa::prosody {
 
 // A glide is not in the table: it is an "i" the transcription writes before another vowel of its word
 // (nie, się, ciało), which a reader says as the softness of the consonant before it, not as a syllable.
-enum class Sound : std::uint8_t { vowel, voiced, voiceless, glide };
+enum class Sound : std::uint8_t { vowel, voiced, voiceless, glide, none };  // none: past the word's edge
 
 struct PhonemeRow {
     std::string_view symbol;
