@@ -21,27 +21,34 @@ namespace {
 constexpr std::string_view pauseMarks = " ,.?!-;:";
 
 struct ByteClasses {
-    std::array<bool, 256> pauseMark{};
-    std::array<bool, 256> space{};   // splits words without a pause line: line ends, tabs, no-break space
-    std::array<bool, 256> letter{};  // ASCII letters and the letters of code page 1250
-    std::array<bool, 256> vowelLetter{};
-    std::array<bool, 256> bracket{};
+    enum : std::uint8_t {
+        pauseMark = 1,
+        space = 2,  // splits words without a pause line: line ends, tabs, no-break space
+        letter = 4,  // ASCII letters and the letters of code page 1250
+        vowelLetter = 8,
+        bracket = 16,
+    };
+    std::array<std::uint8_t, 256> of{};
+    constexpr bool is(unsigned char c, std::uint8_t flag) const { return (of[c] & flag) != 0; }
 };
 
 constexpr ByteClasses makeByteClasses() {
     ByteClasses c;
-    for (char m : pauseMarks) c.pauseMark[static_cast<unsigned char>(m)] = true;
-    for (unsigned char s : std::string_view("\t\n\v\f\r\xA0")) c.space[s] = true;
-    for (int b = 'a'; b <= 'z'; ++b) c.letter[b] = c.letter[b - 'a' + 'A'] = true;
+    for (unsigned char m : pauseMarks) c.of[m] |= ByteClasses::pauseMark;
+    for (unsigned char s : std::string_view("\t\n\v\f\r\xA0")) c.of[s] |= ByteClasses::space;
+    for (int b = 'a'; b <= 'z'; ++b) {
+        c.of[static_cast<std::size_t>(b)] |= ByteClasses::letter;
+        c.of[static_cast<std::size_t>(b - 'a' + 'A')] |= ByteClasses::letter;
+    }
     // Letters of code page 1250 above 0x7F: Š Ś Ť Ž Ź š ś ť ž ź Ł Ą Ş Ż ł ą ş Ľ ľ ż, and C0 to FE but × and ÷.
     for (unsigned char b : std::string_view("\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9D\x9E\x9F\xA3\xA5\xAA\xAF"
                                             "\xB3\xB9\xBA\xBC\xBE\xBF"))
-        c.letter[b] = true;
-    for (int b = 0xC0; b <= 0xFE; ++b) c.letter[b] = b != 0xD7 && b != 0xF7;
+        c.of[b] |= ByteClasses::letter;
+    for (int b = 0xC0; b <= 0xFE; ++b)
+        if (b != 0xD7 && b != 0xF7) c.of[static_cast<std::size_t>(b)] |= ByteClasses::letter;
     // a e i o u y ą ę ó, either case
-    for (unsigned char v : std::string_view("aeiouyAEIOUY\xB9\xA5\xEA\xCA\xF3\xD3"))
-        c.vowelLetter[v] = true;
-    for (char b : std::string_view("()[]{}")) c.bracket[static_cast<unsigned char>(b)] = true;
+    for (unsigned char v : std::string_view("aeiouyAEIOUY\xB9\xA5\xEA\xCA\xF3\xD3")) c.of[v] |= ByteClasses::vowelLetter;
+    for (unsigned char b : std::string_view("()[]{}")) c.of[b] |= ByteClasses::bracket;
     return c;
 }
 constexpr ByteClasses bytes = makeByteClasses();
@@ -68,9 +75,9 @@ public:
         add(questionWords, questionWord);
         for (const StressRow& row : stressExceptions) {
             const std::uint32_t key = endingKey(row.ending.view());
-            bool known = false;
-            for (std::size_t i = 0; i < endingCount_; ++i) known = known || endings_[i] == key;
-            if (!known) endings_[endingCount_++] = key;
+            std::size_t s = endingSlotOf(key);
+            while (endings_[s] != 0 && endings_[s] != key) s = (s + 1) % endingSlots;
+            endings_[s] = key;
         }
     }
 
@@ -87,9 +94,10 @@ public:
     constexpr bool mayEndStressException(std::string_view word) const {
         if (word.size() < 3) return false;
         const std::uint32_t key = endingKey(word);
-        for (std::size_t i = 0; i < endingCount_; ++i)
-            if (endings_[i] == key) return true;
-        return false;
+        for (std::size_t s = endingSlotOf(key);; s = (s + 1) % endingSlots) {
+            if (endings_[s] == key) return true;
+            if (endings_[s] == 0) return false;
+        }
     }
 
 private:
@@ -98,6 +106,8 @@ private:
         for (char c : word) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
         return h % slots;
     }
+    static constexpr std::size_t endingSlots = 64;
+    static constexpr std::size_t endingSlotOf(std::uint32_t key) { return (key * 2654435761u) >> 26; }
     static constexpr std::uint32_t endingKey(std::string_view word) {
         std::uint32_t key = 0;
         for (std::size_t i = word.size() - 3; i < word.size(); ++i) key = key << 8 | static_cast<unsigned char>(word[i]);
@@ -114,8 +124,7 @@ private:
 
     std::array<WordText, slots> words_{};
     std::array<std::uint8_t, slots> flags_{};
-    std::array<std::uint32_t, std::size(stressExceptions)> endings_{};
-    std::size_t endingCount_ = 0;
+    std::array<std::uint32_t, endingSlots> endings_{};  // the last three bytes of each ending, hashed
 };
 constexpr WordIndex wordIndex{};
 static_assert(wordIndex.flagsOf(WordText("się").view()) == enclitic);
@@ -184,8 +193,8 @@ WordFacts factsOf(std::string_view word) {
 // The letters of a piece of text: without what comes before its first letter and after its last.
 std::string_view lettersOf(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && !bytes.letter[static_cast<unsigned char>(text[b])]) ++b;
-    while (e > b && !bytes.letter[static_cast<unsigned char>(text[e - 1])]) --e;
+    while (b < e && !bytes.is(static_cast<unsigned char>(text[b]), ByteClasses::letter)) ++b;
+    while (e > b && !bytes.is(static_cast<unsigned char>(text[e - 1]), ByteClasses::letter)) --e;
     return text.substr(b, e - b);
 }
 
@@ -220,7 +229,9 @@ struct SymbolIndex {
     }
     constexpr int find(std::string_view symbol) const {
         if (symbol.empty() || symbol.size() > 3) return -1;
-        const std::uint32_t k = symbolKey(symbol);
+        return find(symbolKey(symbol));
+    }
+    constexpr int find(std::uint32_t k) const {
         for (std::size_t s = slotOf(k);; s = (s + 1) % slots) {
             if (row[s] < 0) return -1;
             if (key[s] == k) return row[s];
@@ -265,6 +276,13 @@ inline char* writeNumber(char* p, unsigned value) {
     while (n > 0) *p++ = digits[--n];
     return p;
 }
+
+// Each phoneme's own length at the speaking rate.
+constexpr std::array<double, std::size(phonemes)> inherentAtTempo = [] {
+    std::array<double, std::size(phonemes)> ms{};
+    for (std::size_t r = 0; r < ms.size(); ++r) ms[r] = phonemes[r].inherent * factors.tempo;
+    return ms;
+}();
 
 // ---- Pitch in Hz -----------------------------------------------------------------------------------------
 
@@ -343,6 +361,8 @@ struct NaturalProsody::State {
     std::size_t cursor = 0;      // just after the last pause mark taken
     bool wordOpen = false;       // phones have come since the last pause line
     std::size_t segmentBegin = 0, segmentEnd = 0;  // the open word's text: up to its pause mark
+    bool segmentTrailingBracket = false;           // a bracket after its letters
+    bool segmentSplit = false;                     // a line end or a tab between its letters
     bool anyWord = false;        // a word of this sentence has gone into a phrase
     Boundary pending = Boundary::word;  // the strongest mark since the last word
     bool bracketPending = false;
@@ -379,7 +399,8 @@ struct NaturalProsody::State {
     NullConsole quiet;
 
     std::vector<WordProsody>* record = nullptr;
-    std::vector<char> written;  // the phrase's lines before they go out
+    std::unique_ptr<char[]> written;  // the phrase's lines before they go out
+    std::size_t writtenRoom = 0;
 
 
     void begin(std::string_view sentence, SentenceType sentenceType);
@@ -388,7 +409,8 @@ struct NaturalProsody::State {
 
     void takeLine(std::string_view line, std::string& out);
     void onPhone(std::string_view line, std::string& out);
-    void onPhone(std::string_view symbol, unsigned duration, std::string& out);
+    // A phoneme line read: its symbol as one number and its size, and the line up to its duration's end.
+    void onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head, std::string& out);
     void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
@@ -482,11 +504,12 @@ void NaturalProsody::State::take(std::string_view lines, std::string& out) {
                                            : (head >> 24) == 0x20u           ? 3
                                                                              : 0;
             if (symbolSize != 0) {
+                // Every duration has two or three digits.
                 const char* q = p + symbolSize + 1;
-                unsigned duration = 0;
-                while (q < p + symbolSize + 5 && *q >= '0' && *q <= '9') duration = duration * 10 + static_cast<unsigned>(*q++ - '0');
+                q += q[2] == ' ' ? 2 : 3;
                 if (end - q >= 8 && q[0] == ' ' && q[1] == '0' && q[2] == ' ' && q[6] == ' ' && q[7] == '\n') {
-                    onPhone({p, symbolSize}, duration, out);
+                    const std::uint32_t key = head & (0xFFFFFFFFu >> (8 * (4 - symbolSize)));
+                    onPhone(key, symbolSize, {p, static_cast<std::size_t>(q - p)}, out);
                     p = q + 8;
                     continue;
                 }
@@ -515,24 +538,28 @@ void NaturalProsody::State::onPhone(std::string_view line, std::string& out) {
     std::size_t space = 1;
     while (space < line.size() && space < 4 && line[space] != ' ') ++space;
     if (space == line.size() || line[space] != ' ') space = std::string_view::npos;
-    unsigned duration = 0;
-    for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
-         i < line.size() && line[i] >= '0' && line[i] <= '9' && duration < 10000; ++i)
-        duration = duration * 10 + static_cast<unsigned>(line[i] - '0');
-    onPhone(line.substr(0, std::min<std::size_t>(space, 3)), duration, out);
+    const std::string_view symbol = line.substr(0, std::min<std::size_t>(space, 3));
+    onPhone(symbolKey(symbol), symbol.size(), line, out);
 }
 
-void NaturalProsody::State::onPhone(std::string_view symbol, unsigned duration, std::string& out) {
+void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head,
+                                    std::string& out) {
     if (!wordOpen) openWord(out);
     if (phones.size() >= mostPhrasePhones) cutForLength(out);
     Phone& p = phones.emplace_back();
-    p.symbol = symbolKey(symbol);
-    p.symbolSize = static_cast<std::uint8_t>(symbol.size());
-    p.row = static_cast<std::int8_t>(symbolIndex.find(symbol));
-    if (p.row >= 0)
+    p.symbol = symbol;
+    p.symbolSize = static_cast<std::uint8_t>(symbolSize);
+    p.row = symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol)) : -1;
+    if (p.row >= 0) {
         p.sound = phonemes[p.row].sound;
-    else
-        p.lineDuration = static_cast<std::uint16_t>(std::min(duration, 1000u));
+    } else {
+        // A symbol the table does not know keeps the duration its line gives.
+        unsigned duration = 0;
+        for (std::size_t i = std::min(head.size(), symbolSize + 1);
+             i < head.size() && head[i] >= '0' && head[i] <= '9' && duration < 1000; ++i)
+            duration = duration * 10 + static_cast<unsigned>(head[i] - '0');
+        p.lineDuration = static_cast<std::uint16_t>(duration);
+    }
     Word& w = words.back();
     ++w.phoneCount;
     if (p.sound == Sound::vowel) {
@@ -551,7 +578,7 @@ void NaturalProsody::State::onPhone(std::string_view symbol, unsigned duration, 
 }
 
 std::size_t NaturalProsody::State::nextMark(std::size_t from) const {
-    while (from < text.size() && !bytes.pauseMark[static_cast<unsigned char>(text[from])]) ++from;
+    while (from < text.size() && !bytes.is(static_cast<unsigned char>(text[from]), ByteClasses::pauseMark)) ++from;
     return from;
 }
 
@@ -584,7 +611,7 @@ void NaturalProsody::State::onPause(std::string& out) {
         markAt = nextMark(cursor);
         // Brackets in text that made no word of its own, "( " say.
         for (std::size_t i = cursor; i < markAt; ++i)
-            if (bytes.bracket[static_cast<unsigned char>(text[i])]) bracketPending = true;
+            if (bytes.is(static_cast<unsigned char>(text[i]), ByteClasses::bracket)) bracketPending = true;
     }
     cursor = markAt < text.size() ? markAt + 1 : text.size();
     pending = std::max(pending, boundaryOf(markAt));
@@ -600,7 +627,7 @@ bool NaturalProsody::State::conjunctionBreak(std::string_view word, std::uint8_t
     for (std::size_t i = from; i < to; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == ',' || c == ';' || c == ':' || c == '.' || c == '!' || c == '?') break;
-        if (bytes.vowelLetter[c]) ++vowels;
+        if (bytes.is(c, ByteClasses::vowelLetter)) ++vowels;
     }
     return vowels >= conjunctionBreakAfter;
 }
@@ -608,18 +635,33 @@ bool NaturalProsody::State::conjunctionBreak(std::string_view word, std::uint8_t
 void NaturalProsody::State::openWord(std::string& out) {
     wordOpen = true;
     segmentBegin = cursor;
-    segmentEnd = nextMark(cursor);
-    std::string_view segment = text.substr(segmentBegin, segmentEnd - segmentBegin);
-    const std::string_view letters = lettersOf(segment);
-    for (const char c : segment.substr(0, static_cast<std::size_t>(letters.data() - segment.data())))
-        if (bytes.bracket[static_cast<unsigned char>(c)]) bracketPending = true;
-    // The first word of a part split by a line end decides the break before it.
-    std::string_view first = letters;
-    for (std::size_t i = 0; i < first.size(); ++i)
-        if (bytes.space[static_cast<unsigned char>(first[i])]) {
-            first = lettersOf(first.substr(0, i));
-            break;
+    // One look through the word's text, up to its pause mark: where its letters begin and end, where a
+    // line end first splits it, and the brackets before and after its letters.
+    std::size_t at = cursor, firstLetter = std::string_view::npos, lastLetter = 0, firstSpace = std::string_view::npos,
+                lastBracket = std::string_view::npos;
+    for (; at < text.size(); ++at) {
+        const std::uint8_t c = bytes.of[static_cast<unsigned char>(text[at])];
+        if (c & ByteClasses::pauseMark) break;
+        if (c & ByteClasses::letter) {
+            if (firstLetter == std::string_view::npos) firstLetter = at;
+            lastLetter = at;
+        } else if ((c & ByteClasses::space) && firstLetter != std::string_view::npos &&
+                   firstSpace == std::string_view::npos) {
+            firstSpace = at;
+        } else if (c & ByteClasses::bracket) {
+            if (firstLetter == std::string_view::npos) bracketPending = true;
+            lastBracket = at;
         }
+    }
+    segmentEnd = at;
+    const std::string_view letters =
+        firstLetter == std::string_view::npos ? text.substr(at, 0) : text.substr(firstLetter, lastLetter + 1 - firstLetter);
+    segmentTrailingBracket = lastBracket != std::string_view::npos && lastBracket > lastLetter &&
+                             firstLetter != std::string_view::npos;
+    segmentSplit = firstSpace != std::string_view::npos && firstSpace < lastLetter;
+    // The first word of a part split by a line end decides the break before it.
+    const std::string_view first =
+        segmentSplit ? lettersOf(text.substr(firstLetter, firstSpace - firstLetter)) : letters;
 
     const WordFacts firstFacts = factsOf(first);
     if (anyWord) {
@@ -643,16 +685,9 @@ void NaturalProsody::State::openWord(std::string& out) {
 
 void NaturalProsody::State::closeWord() {
     wordOpen = false;
-    const std::string_view segment = text.substr(segmentBegin, segmentEnd - segmentBegin);
-    const std::string_view letters = lettersOf(segment);
-    for (const char c : segment.substr(static_cast<std::size_t>(letters.data() + letters.size() - segment.data())))
-        if (bytes.bracket[static_cast<unsigned char>(c)]) bracketPending = true;
-    // The open word's first entry may have been cut for length; the whole text belongs to its last part.
-    std::size_t first = words.size() - 1;
-    bool split = false;
-    for (const char c : letters)
-        if (bytes.space[static_cast<unsigned char>(c)]) split = true;
-    if (split && !words.back().partial) splitAtSpaces(first);
+    if (segmentTrailingBracket) bracketPending = true;
+    // The open word's entry may have been cut for length; then it stays one word.
+    if (segmentSplit && !words.back().partial) splitAtSpaces(words.size() - 1);
 }
 
 // A word whose text holds a line end (or a tab) is two words or more for the reader, though the
@@ -667,9 +702,9 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
     std::array<Part, 16> parts;
     std::size_t count = 0, total = 0;
     for (std::size_t at = 0; at < letters.size();) {
-        while (at < letters.size() && bytes.space[static_cast<unsigned char>(letters[at])]) ++at;
+        while (at < letters.size() && bytes.is(static_cast<unsigned char>(letters[at]), ByteClasses::space)) ++at;
         std::size_t end = at;
-        while (end < letters.size() && !bytes.space[static_cast<unsigned char>(letters[end])]) ++end;
+        while (end < letters.size() && !bytes.is(static_cast<unsigned char>(letters[end]), ByteClasses::space)) ++end;
         if (end == at) break;
         if (count == parts.size()) return;  // too many parts to be worth it: one word
         isolated.assign(letters.substr(at, end - at));
@@ -837,7 +872,7 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
         for (std::size_t i = w.firstPhone; i < end; ++i) {
             Phone& p = phones[i];
             const Sound next = i + 1 < end ? phones[i + 1].sound : Sound::none;
-            double d = p.row >= 0 ? phonemes[p.row].inherent * factors.tempo : p.lineDuration;
+            double d = p.row >= 0 ? inherentAtTempo[static_cast<std::size_t>(p.row)] : p.lineDuration;
             p.stressed = p.accent = false;
             if (p.sound == Sound::vowel) {
                 p.stressed = vowel++ == w.stressed;
@@ -904,19 +939,30 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
     };
     findNext(0);
 
-    written.resize(phones.size() * mostLineBytes + 16);
-    char* w = written.data();
+    if (writtenRoom < phones.size() * mostLineBytes + 16) {
+        writtenRoom = 2 * phones.size() * mostLineBytes + 16;
+        written = std::make_unique_for_overwrite<char[]>(writtenRoom);
+    }
+    char* w = written.get();
     float lastAccent = static_cast<float>(pitchShape.firstAccent), nucleusEndPitch = 0, goal = 0, lastPitch = 0;
     bool afterAccent = false, onPoint = endsOnPoint;
     int time = 0;
     std::size_t word = 0, wordEnd = words.empty() ? 0 : words[0].firstPhone + words[0].phoneCount;
     for (std::size_t i = 0; i < none; ++i) {
-        while (i >= wordEnd && word + 1 < words.size()) {
-            ++word;
-            wordEnd = words[word].firstPhone + words[word].phoneCount;
-        }
         const Phone& p = phones[i];
         const float base = start - declined;
+        if (p.sound != Sound::vowel && !(i == 0 && freshStart) && !(i + 1 == none && row.tone && lastVowel < i)) {
+            // Most consonants: no pitch point of their own, the synthesiser goes on between the vowels'.
+            std::memcpy(w, &p.symbol, 4);
+            w += p.symbolSize;
+            *w++ = ' ';
+            w = writeNumber(w, p.duration);
+            *w++ = '\n';
+            if (p.sound != Sound::glide) onPoint = false;
+            time += p.duration;
+            declined = std::min(mostDeclined, declined + perMs * static_cast<float>(p.duration));
+            continue;
+        }
         std::array<std::uint8_t, 3> at{};
         std::array<float, 3> pitch{};
         int points = 0;
@@ -948,6 +994,10 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         } else if (p.accent) {
             float height = std::max(static_cast<float>(pitchShape.lowestAccent),
                                     static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
+            while (i >= wordEnd && word + 1 < words.size()) {
+                ++word;
+                wordEnd = words[word].firstPhone + words[word].phoneCount;
+            }
             if (whQuestion && (words[word].facts.flags & questionWord))
                 height = static_cast<float>(pitchShape.questionWordAccent);
             lastAccent = height;
@@ -999,7 +1049,7 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         time += p.duration;
         declined = std::min(mostDeclined, declined + perMs * static_cast<float>(p.duration));
     }
-    out.append(written.data(), static_cast<std::size_t>(w - written.data()));
+    out.append(written.get(), static_cast<std::size_t>(w - written.get()));
     if (row.tone) accentsInPhrase = 0;
     endsOnPoint = row.pause == 0 && onPoint;
 }
