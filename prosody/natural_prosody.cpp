@@ -15,7 +15,7 @@ using namespace prosody;
 
 namespace {
 
-// ---- Bytes of the text ---------------------------------------------------------------------------------
+// ---- Bytes of the text --------------------------------------------------------------------------
 
 // The marks for which the transcription writes a pause line, one line each.
 constexpr std::string_view pauseMarks = " ,.?!-;:";
@@ -23,7 +23,7 @@ constexpr std::string_view pauseMarks = " ,.?!-;:";
 struct ByteClasses {
     enum : std::uint8_t {
         pauseMark = 1,
-        space = 2,  // splits words without a pause line: line ends, tabs, no-break space
+        space = 2,   // splits words without a pause line: line ends, tabs, no-break space
         letter = 4,  // ASCII letters and the letters of code page 1250
         vowelLetter = 8,
         bracket = 16,
@@ -40,14 +40,16 @@ constexpr ByteClasses makeByteClasses() {
         c.of[static_cast<std::size_t>(b)] |= ByteClasses::letter;
         c.of[static_cast<std::size_t>(b - 'a' + 'A')] |= ByteClasses::letter;
     }
-    // Letters of code page 1250 above 0x7F: Š Ś Ť Ž Ź š ś ť ž ź Ł Ą Ş Ż ł ą ş Ľ ľ ż, and C0 to FE but × and ÷.
+    // Letters of code page 1250 above 0x7F: Š Ś Ť Ž Ź š ś ť ž ź Ł Ą Ş Ż ł ą ş Ľ ľ ż, and C0 to FE but × and
+    // ÷.
     for (unsigned char b : std::string_view("\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9D\x9E\x9F\xA3\xA5\xAA\xAF"
                                             "\xB3\xB9\xBA\xBC\xBE\xBF"))
         c.of[b] |= ByteClasses::letter;
     for (int b = 0xC0; b <= 0xFE; ++b)
         if (b != 0xD7 && b != 0xF7) c.of[static_cast<std::size_t>(b)] |= ByteClasses::letter;
     // a e i o u y ą ę ó, either case
-    for (unsigned char v : std::string_view("aeiouyAEIOUY\xB9\xA5\xEA\xCA\xF3\xD3")) c.of[v] |= ByteClasses::vowelLetter;
+    for (unsigned char v : std::string_view("aeiouyAEIOUY\xB9\xA5\xEA\xCA\xF3\xD3"))
+        c.of[v] |= ByteClasses::vowelLetter;
     for (unsigned char b : std::string_view("()[]{}")) c.of[b] |= ByteClasses::bracket;
     return c;
 }
@@ -110,7 +112,8 @@ private:
     static constexpr std::size_t endingSlotOf(std::uint32_t key) { return (key * 2654435761u) >> 26; }
     static constexpr std::uint32_t endingKey(std::string_view word) {
         std::uint32_t key = 0;
-        for (std::size_t i = word.size() - 3; i < word.size(); ++i) key = key << 8 | static_cast<unsigned char>(word[i]);
+        for (std::size_t i = word.size() - 3; i < word.size(); ++i)
+            key = key << 8 | static_cast<unsigned char>(word[i]);
         return key;
     }
     constexpr void add(std::span<const WordText> table, std::uint8_t flag) {
@@ -136,7 +139,8 @@ static_assert(wordIndex.mayEndStressException("muzyka") && !wordIndex.mayEndStre
 const std::array<unsigned char, 256>& smallLetters() {
     static const std::array<unsigned char, 256> table = [] {
         std::array<unsigned char, 256> t{};
-        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = toLowerPolish(static_cast<unsigned char>(b));
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = toLowerPolish(static_cast<unsigned char>(b));
         return t;
     }();
     return table;
@@ -151,7 +155,8 @@ struct SmallWord {
         const auto& small = smallLetters();
         tooLong = word.size() > 15;
         size = tooLong ? 0 : word.size();
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(small[static_cast<unsigned char>(word[i])]);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(small[static_cast<unsigned char>(word[i])]);
     }
     std::string_view view() const { return {bytes, size}; }
 };
@@ -162,7 +167,8 @@ bool endsWith(std::string_view word, std::string_view ending) {
     const auto& small = smallLetters();
     const std::size_t from = word.size() - ending.size();
     for (std::size_t i = 0; i < ending.size(); ++i)
-        if (small[static_cast<unsigned char>(word[from + i])] != static_cast<unsigned char>(ending[i])) return false;
+        if (small[static_cast<unsigned char>(word[from + i])] != static_cast<unsigned char>(ending[i]))
+            return false;
     return true;
 }
 
@@ -198,7 +204,7 @@ std::string_view lettersOf(std::string_view text) {
     return text.substr(b, e - b);
 }
 
-// ---- Phoneme symbols -----------------------------------------------------------------------------------
+// ---- Phoneme symbols ----------------------------------------------------------------------------
 
 // A symbol of up to three bytes as one number, the first byte lowest.
 constexpr std::uint32_t symbolKey(std::string_view symbol) {
@@ -243,7 +249,7 @@ static_assert(symbolIndex.find("ts'") >= 0 && phonemes[symbolIndex.find("ts'")].
 static_assert(symbolIndex.find("e~") >= 0 && phonemes[symbolIndex.find("e~")].sound == Sound::vowel);
 static_assert(symbolIndex.find("_") < 0 && symbolIndex.find("q") < 0);
 
-// ---- Numbers as text ----------------------------------------------------------------------------------
+// ---- Numbers as text ----------------------------------------------------------------------------
 
 // The decimal digits of every number below 1000, made while compiling: a line's numbers are each one copy.
 struct NumberText {
@@ -284,7 +290,7 @@ constexpr std::array<double, std::size(phonemes)> inherentAtTempo = [] {
     return ms;
 }();
 
-// ---- Pitch in Hz -----------------------------------------------------------------------------------------
+// ---- Pitch in Hz --------------------------------------------------------------------------------
 
 // Semitones in tenths from -30 to +30 around the reference, as the digits of whole Hz (kept within three
 // digits).
@@ -294,7 +300,8 @@ struct HzTable {
     HzTable() {
         for (int t = -tenthsRange; t <= tenthsRange; ++t) {
             const long value = std::lround(pitchShape.referenceHz * std::exp2(t / 120.0));
-            hz[static_cast<std::size_t>(t + tenthsRange)] = numberTexts[static_cast<std::size_t>(std::clamp(value, 50L, 999L))];
+            hz[static_cast<std::size_t>(t + tenthsRange)] =
+                numberTexts[static_cast<std::size_t>(std::clamp(value, 50L, 999L))];
         }
     }
     const NumberText& operator()(float semitones) const {
@@ -307,7 +314,7 @@ const HzTable& hzTable() {
     return table;
 }
 
-// ---- Reading and writing lines -----------------------------------------------------------------------------
+// ---- Reading and writing lines ------------------------------------------------------------------
 
 // The first four bytes of the transcription's pause line "_ 50\n", read as one number.
 constexpr std::uint32_t pauseHead = '_' | ' ' << 8 | '5' << 16 | '0' << 24;
@@ -331,16 +338,16 @@ constexpr std::size_t mostLineBytes = 3 + 1 + 5 + 3 * (1 + 3 + 1 + 5) + 2;
 
 }  // namespace
 
-// ---- The state of one sentence and its phrase ------------------------------------------------------------
+// ---- The state of one sentence and its phrase ---------------------------------------------------
 
 struct NaturalProsody::State {
     struct Phone {
-        std::uint32_t symbol = 0;      // its bytes, the first lowest, and room to copy four
+        std::uint32_t symbol = 0;  // its bytes, the first lowest, and room to copy four
         std::uint8_t symbolSize = 0;
-        std::int8_t row = -1;          // in the phoneme table, -1 for a symbol it does not know
+        std::int8_t row = -1;  // in the phoneme table, -1 for a symbol it does not know
         Sound sound = Sound::voiced;
-        bool stressed = false;         // the vowel that carries its word's stress
-        bool accent = false;           // ... in a word with a pitch accent
+        bool stressed = false;           // the vowel that carries its word's stress
+        bool accent = false;             // ... in a word with a pitch accent
         std::uint16_t lineDuration = 0;  // what the transcription gave, for symbols the table does not know
         std::uint16_t duration = 0;
     };
@@ -349,7 +356,7 @@ struct NaturalProsody::State {
         std::uint32_t phoneCount = 0;
         int vowels = 0;
         std::size_t textBegin = 0, textEnd = 0;  // its letters in the sentence
-        bool partial = false;                     // the first part of a word cut for length
+        bool partial = false;                    // the first part of a word cut for length
         int stressed = -1;
         bool accented = false;
         WordFacts facts;
@@ -358,26 +365,26 @@ struct NaturalProsody::State {
     // The sentence.
     std::string_view text;
     SentenceType type = SentenceType::none;
-    std::size_t cursor = 0;      // just after the last pause mark taken
-    bool wordOpen = false;       // phones have come since the last pause line
+    std::size_t cursor = 0;                        // just after the last pause mark taken
+    bool wordOpen = false;                         // phones have come since the last pause line
     std::size_t segmentBegin = 0, segmentEnd = 0;  // the open word's text: up to its pause mark
     bool segmentTrailingBracket = false;           // a bracket after its letters
     bool segmentSplit = false;                     // a line end or a tab between its letters
-    bool anyWord = false;        // a word of this sentence has gone into a phrase
-    Boundary pending = Boundary::word;  // the strongest mark since the last word
+    bool anyWord = false;                          // a word of this sentence has gone into a phrase
+    Boundary pending = Boundary::word;             // the strongest mark since the last word
     bool bracketPending = false;
     int wordsSeen = 0;
     bool whQuestion = false;
-    float declined = 0;          // semitones the baseline has fallen
-    bool freshStart = true;      // the next phrase starts the sentence or follows a pause
-    bool endsOnPoint = false;    // the last phrase, with no pause after it, ended on a vowel's last point
-    std::string carry;           // a line cut at the end of the lines taken
+    float declined = 0;        // semitones the baseline has fallen
+    bool freshStart = true;    // the next phrase starts the sentence or follows a pause
+    bool endsOnPoint = false;  // the last phrase, with no pause after it, ended on a vowel's last point
+    std::string carry;         // a line cut at the end of the lines taken
 
     // The phrase under way.
     std::vector<Phone> phones;
     std::vector<Word> words;
-    int phraseVowels = 0;        // since the last break, across cuts
-    int accentsInPhrase = 0;     // accents since the last break, across cuts
+    int phraseVowels = 0;     // since the last break, across cuts
+    int accentsInPhrase = 0;  // accents since the last break, across cuts
 
     // Words made up by isolating the parts of a word that a line end splits.
     std::string isolated;
@@ -428,7 +435,9 @@ struct NaturalProsody::State {
     // phrase's start to the end of each.
     std::size_t lastVowel = 0, nucleus = 0;
     int nucleusEndTime = 0, finalTime = 0;
-    std::string_view wordText(const Word& w) const { return text.substr(w.textBegin, w.textEnd - w.textBegin); }
+    std::string_view wordText(const Word& w) const {
+        return text.substr(w.textBegin, w.textEnd - w.textBegin);
+    }
 };
 
 namespace {
@@ -441,9 +450,12 @@ constexpr std::size_t mostPhrasePhones = 4096;
 SentenceType sentenceTypeOf(std::string_view sentence) {
     for (std::size_t p = sentence.size(); p-- > 0;) {
         switch (sentence[p]) {
-            case '.': return SentenceType::statement;
-            case '!': return SentenceType::exclamation;
-            case '?': return SentenceType::question;
+            case '.':
+                return SentenceType::statement;
+            case '!':
+                return SentenceType::exclamation;
+            case '?':
+                return SentenceType::question;
         }
     }
     return SentenceType::none;
@@ -507,7 +519,8 @@ void NaturalProsody::State::take(std::string_view lines, std::string& out) {
                 // Every duration has two or three digits.
                 const char* q = p + symbolSize + 1;
                 q += q[2] == ' ' ? 2 : 3;
-                if (end - q >= 8 && q[0] == ' ' && q[1] == '0' && q[2] == ' ' && q[6] == ' ' && q[7] == '\n') {
+                if (end - q >= 8 && q[0] == ' ' && q[1] == '0' && q[2] == ' ' && q[6] == ' ' &&
+                    q[7] == '\n') {
                     const std::uint32_t key = head & (0xFFFFFFFFu >> (8 * (4 - symbolSize)));
                     onPhone(key, symbolSize, {p, static_cast<std::size_t>(q - p)}, out);
                     p = q + 8;
@@ -578,19 +591,26 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
 }
 
 std::size_t NaturalProsody::State::nextMark(std::size_t from) const {
-    while (from < text.size() && !bytes.is(static_cast<unsigned char>(text[from]), ByteClasses::pauseMark)) ++from;
+    while (from < text.size() && !bytes.is(static_cast<unsigned char>(text[from]), ByteClasses::pauseMark))
+        ++from;
     return from;
 }
 
 Boundary NaturalProsody::State::boundaryOf(std::size_t markAt) const {
     if (markAt >= text.size()) return Boundary::word;
     switch (text[markAt]) {
-        case ',': return Boundary::comma;
-        case ':': return Boundary::colon;
-        case ';': return Boundary::semicolon;
-        case '.': return Boundary::statement;
-        case '!': return Boundary::exclamation;
-        case '?': return Boundary::question;
+        case ',':
+            return Boundary::comma;
+        case ':':
+            return Boundary::colon;
+        case ';':
+            return Boundary::semicolon;
+        case '.':
+            return Boundary::statement;
+        case '!':
+            return Boundary::exclamation;
+        case '?':
+            return Boundary::question;
         case '-': {
             // A dash stands between spaces; a hyphen joins the parts of a compound.
             const bool spaced = (markAt > 0 && text[markAt - 1] == ' ') ||
@@ -637,8 +657,8 @@ void NaturalProsody::State::openWord(std::string& out) {
     segmentBegin = cursor;
     // One look through the word's text, up to its pause mark: where its letters begin and end, where a
     // line end first splits it, and the brackets before and after its letters.
-    std::size_t at = cursor, firstLetter = std::string_view::npos, lastLetter = 0, firstSpace = std::string_view::npos,
-                lastBracket = std::string_view::npos;
+    std::size_t at = cursor, firstLetter = std::string_view::npos, lastLetter = 0,
+                firstSpace = std::string_view::npos, lastBracket = std::string_view::npos;
     for (; at < text.size(); ++at) {
         const std::uint8_t c = bytes.of[static_cast<unsigned char>(text[at])];
         if (c & ByteClasses::pauseMark) break;
@@ -654,8 +674,9 @@ void NaturalProsody::State::openWord(std::string& out) {
         }
     }
     segmentEnd = at;
-    const std::string_view letters =
-        firstLetter == std::string_view::npos ? text.substr(at, 0) : text.substr(firstLetter, lastLetter + 1 - firstLetter);
+    const std::string_view letters = firstLetter == std::string_view::npos
+                                         ? text.substr(at, 0)
+                                         : text.substr(firstLetter, lastLetter + 1 - firstLetter);
     segmentTrailingBracket = lastBracket != std::string_view::npos && lastBracket > lastLetter &&
                              firstLetter != std::string_view::npos;
     segmentSplit = firstSpace != std::string_view::npos && firstSpace < lastLetter;
@@ -667,7 +688,8 @@ void NaturalProsody::State::openWord(std::string& out) {
     if (anyWord) {
         Boundary boundary = pending;
         if (bracketPending) boundary = std::max(boundary, Boundary::bracket);
-        if (boundary == Boundary::word && conjunctionBreak(first, firstFacts.flags)) boundary = Boundary::conjunction;
+        if (boundary == Boundary::word && conjunctionBreak(first, firstFacts.flags))
+            boundary = Boundary::conjunction;
         if (boundary >= Boundary::conjunction) flush(boundary, out);
     }
     pending = Boundary::word;
@@ -679,7 +701,8 @@ void NaturalProsody::State::openWord(std::string& out) {
     w.textBegin = static_cast<std::size_t>(letters.data() - text.data());
     w.textEnd = w.textBegin + letters.size();
     w.facts = firstFacts;
-    if (wordsSeen < 2 && type == SentenceType::question && (firstFacts.flags & questionWord)) whQuestion = true;
+    if (wordsSeen < 2 && type == SentenceType::question && (firstFacts.flags & questionWord))
+        whQuestion = true;
     ++wordsSeen;
 }
 
@@ -702,9 +725,12 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
     std::array<Part, 16> parts;
     std::size_t count = 0, total = 0;
     for (std::size_t at = 0; at < letters.size();) {
-        while (at < letters.size() && bytes.is(static_cast<unsigned char>(letters[at]), ByteClasses::space)) ++at;
+        while (at < letters.size() && bytes.is(static_cast<unsigned char>(letters[at]), ByteClasses::space))
+            ++at;
         std::size_t end = at;
-        while (end < letters.size() && !bytes.is(static_cast<unsigned char>(letters[end]), ByteClasses::space)) ++end;
+        while (end < letters.size() &&
+               !bytes.is(static_cast<unsigned char>(letters[end]), ByteClasses::space))
+            ++end;
         if (end == at) break;
         if (count == parts.size()) return;  // too many parts to be worth it: one word
         isolated.assign(letters.substr(at, end - at));
@@ -730,7 +756,8 @@ void NaturalProsody::State::splitAtSpaces(std::size_t first) {
             ++phraseVowels;
         }
         for (std::uint32_t i = 0; i < w.phoneCount; ++i) w.vowels += phones[phone + i].sound == Sound::vowel;
-        const std::string_view part = lettersOf(letters.substr(parts[k].begin, parts[k].end - parts[k].begin));
+        const std::string_view part =
+            lettersOf(letters.substr(parts[k].begin, parts[k].end - parts[k].begin));
         w.textBegin = static_cast<std::size_t>(part.data() - text.data());
         w.textEnd = w.textBegin + part.size();
         w.facts = factsOf(part);
@@ -765,12 +792,13 @@ void NaturalProsody::State::end(std::string& out) {
     if (type == SentenceType::none) return;
     if (wordOpen) closeWord();
     Boundary last = type == SentenceType::exclamation ? Boundary::exclamation
-                    : type == SentenceType::question  ? (whQuestion ? Boundary::whQuestion : Boundary::question)
-                                                      : Boundary::statement;
+                    : type == SentenceType::question
+                        ? (whQuestion ? Boundary::whQuestion : Boundary::question)
+                        : Boundary::statement;
     flush(last, out);
 }
 
-// ---- One phrase --------------------------------------------------------------------------------------------
+// ---- One phrase ---------------------------------------------------------------------------------
 
 void NaturalProsody::State::flush(Boundary boundary, std::string& out) {
     const BoundaryRow& row = boundaryRow(boundary);
@@ -836,7 +864,8 @@ void NaturalProsody::State::placeStress() {
         }
         if (k > 0 && words[k - 1].stressed >= 0 && (words[k - 1].facts.flags & proclitic)) continue;
         int fromEnd = w.vowels >= 2 ? 2 : 1;
-        if (w.facts.stress != nullptr && w.vowels >= w.facts.stress->minSyllables) fromEnd = w.facts.stress->fromEnd;
+        if (w.facts.stress != nullptr && w.vowels >= w.facts.stress->minSyllables)
+            fromEnd = w.facts.stress->fromEnd;
         w.stressed = w.vowels - fromEnd;
         w.accented = w.vowels >= 2 || !(flags & unaccentedWord);
     }
@@ -861,7 +890,9 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
         for (std::size_t k = words.size(); k-- > 0 && nucleusWord == words.size();)
             if (words[k].accented) nucleusWord = k;
 
-    const double finalFactor = !row.tone ? 1.0 : row.pause > 0 ? factors.phraseFinalPause : factors.phraseFinalNoPause;
+    const double finalFactor = !row.tone       ? 1.0
+                               : row.pause > 0 ? factors.phraseFinalPause
+                                               : factors.phraseFinalNoPause;
     const bool finalCoda = row.tone && row.pause > 0;
     int time = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
@@ -883,7 +914,8 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
                     d *= w.stressed < 0 ? factors.leaning : factors.unstressed;
                 if (afterStressed) d *= factors.afterStress;
                 if (next == Sound::voiceless) d *= factors.beforeVoiceless;
-                if (next != Sound::none && next != Sound::vowel && i + 2 < end && phones[i + 2].sound != Sound::vowel)
+                if (next != Sound::none && next != Sound::vowel && i + 2 < end &&
+                    phones[i + 2].sound != Sound::vowel)
                     d *= factors.closed;
                 if (i == lastVowel) d *= finalFactor;
                 afterStressed = p.stressed;
@@ -892,9 +924,11 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
                 d *= factors.glide;
             } else {
                 const Sound previous = i > w.firstPhone ? phones[i - 1].sound : Sound::none;
-                if ((previous != Sound::none && previous != Sound::vowel) || (next != Sound::none && next != Sound::vowel))
+                if ((previous != Sound::none && previous != Sound::vowel) ||
+                    (next != Sound::none && next != Sound::vowel))
                     d *= factors.cluster;
-                if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row) d *= factors.repeated;
+                if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row)
+                    d *= factors.repeated;
                 // The consonants that open the accented syllable: right before its vowel.
                 if (w.accented && vowel == w.stressed) {
                     std::size_t n = i + 1;
@@ -903,7 +937,8 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
                 }
                 if (finalCoda && i > lastVowel && lastVowel != none) d *= factors.finalCoda;
             }
-            p.duration = static_cast<std::uint16_t>(std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest));
+            p.duration = static_cast<std::uint16_t>(
+                std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest));
             time += p.duration;
             if (i == nucleus) nucleusEndTime = time;
             if (i == lastVowel) finalTime = time;
@@ -944,14 +979,16 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         written = std::make_unique_for_overwrite<char[]>(writtenRoom);
     }
     char* w = written.get();
-    float lastAccent = static_cast<float>(pitchShape.firstAccent), nucleusEndPitch = 0, goal = 0, lastPitch = 0;
+    float lastAccent = static_cast<float>(pitchShape.firstAccent), nucleusEndPitch = 0, goal = 0,
+          lastPitch = 0;
     bool afterAccent = false, onPoint = endsOnPoint;
     int time = 0;
     std::size_t word = 0, wordEnd = words.empty() ? 0 : words[0].firstPhone + words[0].phoneCount;
     for (std::size_t i = 0; i < none; ++i) {
         const Phone& p = phones[i];
         const float base = start - declined;
-        if (p.sound != Sound::vowel && !(i == 0 && freshStart) && !(i + 1 == none && row.tone && lastVowel < i)) {
+        if (p.sound != Sound::vowel && !(i == 0 && freshStart) &&
+            !(i + 1 == none && row.tone && lastVowel < i)) {
             // Most consonants: no pitch point of their own, the synthesiser goes on between the vowels'.
             std::memcpy(w, &p.symbol, 4);
             w += p.symbolSize;
@@ -987,13 +1024,15 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
             const float span = static_cast<float>(std::max(1, finalTime - nucleusEndTime));
             const auto along = [&](int t) {
                 return nucleusEndPitch +
-                       (goal - nucleusEndPitch) * std::clamp(static_cast<float>(t - nucleusEndTime) / span, 0.0f, 1.0f);
+                       (goal - nucleusEndPitch) *
+                           std::clamp(static_cast<float>(t - nucleusEndTime) / span, 0.0f, 1.0f);
             };
             point(0, along(time));
             point(100, along(time + p.duration));
         } else if (p.accent) {
-            float height = std::max(static_cast<float>(pitchShape.lowestAccent),
-                                    static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
+            float height =
+                std::max(static_cast<float>(pitchShape.lowestAccent),
+                         static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
             while (i >= wordEnd && word + 1 < words.size()) {
                 ++word;
                 wordEnd = words[word].firstPhone + words[word].phoneCount;
@@ -1054,7 +1093,7 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
     endsOnPoint = row.pause == 0 && onPoint;
 }
 
-// ---- The public face ---------------------------------------------------------------------------------------
+// ---- The public face ----------------------------------------------------------------------------
 
 NaturalProsody::NaturalProsody() : state_(std::make_unique<State>()) {}
 NaturalProsody::~NaturalProsody() = default;
@@ -1080,7 +1119,8 @@ void naturalProsody(std::string_view lines, std::string_view sentence, SentenceT
     step.end(out);
 }
 
-std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence, SentenceType type) {
+std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence,
+                                         SentenceType type) {
     std::vector<WordProsody> words;
     NaturalProsody step;
     step.recordWords(&words);

@@ -71,6 +71,7 @@ private:
 void naturalProsody(std::string_view lines, std::string_view sentence, SentenceType type, std::string& out);
 
 // The words of one whole sentence as the step reads them.
-std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence, SentenceType type);
+std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence,
+                                         SentenceType type);
 
 }  // namespace mowa

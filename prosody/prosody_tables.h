@@ -13,7 +13,7 @@
 
 namespace mowa::prosody {
 
-// ---- Phonemes -------------------------------------------------------------------------------------------
+// ---- Phonemes -----------------------------------------------------------------------------------
 
 // A glide is not in the table: it is an "i" the transcription writes before another vowel of its word
 // (nie, się, ciało), which a reader says as the softness of the consonant before it, not as a syllable.
@@ -51,7 +51,7 @@ inline constexpr PhonemeRow phonemes[] = {
 };
 // clang-format on
 
-// ---- Duration factors -----------------------------------------------------------------------------------
+// ---- Duration factors ---------------------------------------------------------------------------
 
 // Each applies to a phoneme's inherent length where its condition holds; they multiply.
 struct DurationFactors {
@@ -75,7 +75,7 @@ struct DurationFactors {
 };
 inline constexpr DurationFactors factors{};
 
-// ---- Stress -------------------------------------------------------------------------------------------
+// ---- Stress -------------------------------------------------------------------------------------
 
 // Polish stresses the last syllable but one. A word with one of these endings is stressed on the syllable
 // `fromEnd` counted from its end (3: the one before the last but one), when it has at least `minSyllables`
@@ -104,7 +104,7 @@ inline constexpr StressRow stressExceptions[] = {
 };
 // clang-format on
 
-// ---- Words that lean on a neighbour ---------------------------------------------------------------------
+// ---- Words that lean on a neighbour -------------------------------------------------------------
 
 // Words that lean on the next word and form one stress group with it (one-syllable prepositions and the
 // negation): before a one-syllable word they take the stress themselves (nie ma, do mnie).
@@ -125,7 +125,7 @@ inline constexpr WordText unaccented[] = {
     "i", "a", "że", "bo", "czy", "lub", "ani", "oraz", "to", "jak", "gdy", "niż", "aż", "już", "też",
 };
 
-// ---- Phrase breaks ---------------------------------------------------------------------------------------
+// ---- Phrase breaks ------------------------------------------------------------------------------
 
 // A new phrase begins before these words when the phrase before them holds at least
 // `conjunctionBreakBefore` syllables and the text after them at least `conjunctionBreakAfter` vowels
@@ -150,7 +150,7 @@ inline constexpr WordText questionWords[] = {
 };
 // clang-format on
 
-// ---- Boundaries: pause and tone --------------------------------------------------------------------------
+// ---- Boundaries: pause and tone -----------------------------------------------------------------
 
 // What separates one word from the next, weakest first; the strongest mark between two words decides.
 enum class Boundary : std::uint8_t {
@@ -159,13 +159,13 @@ enum class Boundary : std::uint8_t {
     conjunction,  // before a conjunction: a break without a pause
     bracket,      // an opening or closing bracket
     comma,
-    dash,         // a dash between spaces
+    dash,  // a dash between spaces
     colon,
     semicolon,
-    statement,    // the end of the sentence
+    statement,  // the end of the sentence
     exclamation,
-    question,     // a yes/no question
-    whQuestion,   // a question with a question word
+    question,    // a yes/no question
+    whQuestion,  // a question with a question word
 };
 inline constexpr std::size_t boundaryCount = 12;
 
@@ -175,8 +175,8 @@ inline constexpr std::size_t boundaryCount = 12;
 // phrase's last vowel goes from its start through its peak straight to `final`.
 struct BoundaryRow {
     Boundary boundary;
-    int pause;             // ms of silence after the phrase, 0 for none
-    bool tone;             // false: the phrase ends with no tone of its own
+    int pause;  // ms of silence after the phrase, 0 for none
+    bool tone;  // false: the phrase ends with no tone of its own
     double nucleusStart;
     double nucleusPeak;
     int peakAt;
@@ -204,23 +204,23 @@ constexpr const BoundaryRow& boundaryRow(Boundary b) {
     return boundaries[static_cast<std::size_t>(b)];
 }
 
-// ---- Pitch -------------------------------------------------------------------------------------------------
+// ---- Pitch --------------------------------------------------------------------------------------
 
 struct PitchShape {
-    double referenceHz = 200;     // 0 semitones
-    double start = 1.5;           // the baseline at the start of a sentence
+    double referenceHz = 200;  // 0 semitones
+    double start = 1.5;        // the baseline at the start of a sentence
     double startExclamation = 2.5;
-    double declination = 1.6;     // semitones per second of speech the baseline falls
+    double declination = 1.6;      // semitones per second of speech the baseline falls
     double mostDeclination = 3.5;  // and no further below its start
     double reset = 1.2;            // how far the baseline goes back up after a pause inside the sentence
     double firstAccent = 4.0;      // the peak of a phrase's first accent above the baseline
     double downstep = 0.5;         // each later accent of the phrase that much lower
     double lowestAccent = 2.5;
     double questionWordAccent = 5.0;  // the question word of a question that asks for a fact
-    double accentStart = 1.0;      // the accented vowel rises from here to its peak
-    int accentPeakAt = 45;         // per cent of the vowel
-    double afterAccent = 1.5;      // the vowel after an accent starts this far below the peak
-    double beforeAccent = 0.5;     // the vowel before an accented one
+    double accentStart = 1.0;         // the accented vowel rises from here to its peak
+    int accentPeakAt = 45;            // per cent of the vowel
+    double afterAccent = 1.5;         // the vowel after an accent starts this far below the peak
+    double beforeAccent = 0.5;        // the vowel before an accented one
 };
 inline constexpr PitchShape pitchShape{};
 

@@ -13,15 +13,24 @@ namespace word_text_detail {
 // The code page 1250 byte of one small Polish letter written as two UTF-8 bytes, or 0.
 constexpr unsigned char polishByte(unsigned codePoint) {
     switch (codePoint) {
-        case 0x0105: return 0xB9;  // ą
-        case 0x0107: return 0xE6;  // ć
-        case 0x0119: return 0xEA;  // ę
-        case 0x0142: return 0xB3;  // ł
-        case 0x0144: return 0xF1;  // ń
-        case 0x00F3: return 0xF3;  // ó
-        case 0x015B: return 0x9C;  // ś
-        case 0x017A: return 0x9F;  // ź
-        case 0x017C: return 0xBF;  // ż
+        case 0x0105:
+            return 0xB9;  // ą
+        case 0x0107:
+            return 0xE6;  // ć
+        case 0x0119:
+            return 0xEA;  // ę
+        case 0x0142:
+            return 0xB3;  // ł
+        case 0x0144:
+            return 0xF1;  // ń
+        case 0x00F3:
+            return 0xF3;  // ó
+        case 0x015B:
+            return 0x9C;  // ś
+        case 0x017A:
+            return 0x9F;  // ź
+        case 0x017C:
+            return 0xBF;  // ż
     }
     return 0;
 }
@@ -43,7 +52,8 @@ public:
                 continue;
             }
             if (i + 2 >= N) throw "a letter is cut short";
-            const unsigned codePoint = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            const unsigned codePoint =
+                ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
             const unsigned char byte = word_text_detail::polishByte(codePoint);
             if (byte == 0) throw "neither ASCII nor a small Polish letter";
             push(byte);

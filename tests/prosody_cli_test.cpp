@@ -65,7 +65,8 @@ TEST_F(MowaProsody, WrongModeIsAUsageError) {
         {{"--prosody=loud", "x.txt"}, "mowa: option '--prosody' takes 'plain' or 'natural', not 'loud'\n"},
         {{"--prosody=", "x.txt"}, "mowa: option '--prosody' needs a mode, 'plain' or 'natural'\n"},
         {{"--prosody"}, "mowa: option '--prosody' needs a mode, 'plain' or 'natural'\n"},
-        {{"--prosody=Natural", "x.txt"}, "mowa: option '--prosody' takes 'plain' or 'natural', not 'Natural'\n"},
+        {{"--prosody=Natural", "x.txt"},
+         "mowa: option '--prosody' takes 'plain' or 'natural', not 'Natural'\n"},
     };
     for (const Case& c : cases) {
         const Finished f = mowaWith(c.arguments);
@@ -77,7 +78,7 @@ TEST_F(MowaProsody, WrongModeIsAUsageError) {
     EXPECT_NE(help.out.find("--prosody=MODE"), std::string::npos);
 }
 
-// ---- The sound -----------------------------------------------------------------------------------------------
+// ---- The sound ----------------------------------------------------------------------------------
 
 bool synthesiserInstalled() {
     return exists("/usr/bin/mbrola") && exists("/usr/share/mbrola/pl1/pl1");
@@ -104,7 +105,8 @@ double pitchAt(const std::vector<double>& s, std::size_t at, double rate) {
     if (energy / static_cast<double>(window) < 1e5) return 0;
     double best = 0;
     std::size_t bestLag = 0;
-    for (std::size_t lag = static_cast<std::size_t>(rate / 400); lag <= static_cast<std::size_t>(rate / 120); ++lag) {
+    for (std::size_t lag = static_cast<std::size_t>(rate / 400); lag <= static_cast<std::size_t>(rate / 120);
+         ++lag) {
         double c = 0, e = 0;
         for (std::size_t i = 0; i < window; ++i) {
             c += s[at + i] * s[at + i + lag];
@@ -158,7 +160,8 @@ TEST_F(MowaProsody, NaturalSpeechFromTheRealVoiceFallsRisesAndMovesSmoothly) {
         std::vector<double> sorted = voiced;
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2];
-        const double end = (voiced[voiced.size() - 1] + voiced[voiced.size() - 2] + voiced[voiced.size() - 3]) / 3;
+        const double end =
+            (voiced[voiced.size() - 1] + voiced[voiced.size() - 2] + voiced[voiced.size() - 3]) / 3;
         if (spoken.rises)
             EXPECT_GT(end, median * 1.15) << spoken.text;
         else

@@ -37,9 +37,9 @@ std::string cp1250(std::string_view utf8) {
 
 // The small Polish letters of code page 1250 back in UTF-8, for messages.
 std::string cp1250ToUtf8(std::string_view text) {
-    static const std::pair<unsigned char, const char*> letters[] = {
-        {0xB9, "ą"}, {0xE6, "ć"}, {0xEA, "ę"}, {0xB3, "ł"}, {0xF1, "ń"},
-        {0xF3, "ó"}, {0x9C, "ś"}, {0x9F, "ź"}, {0xBF, "ż"}};
+    static const std::pair<unsigned char, const char*> letters[] = {{0xB9, "ą"}, {0xE6, "ć"}, {0xEA, "ę"},
+                                                                    {0xB3, "ł"}, {0xF1, "ń"}, {0xF3, "ó"},
+                                                                    {0x9C, "ś"}, {0x9F, "ź"}, {0xBF, "ż"}};
     std::string out;
     for (char c : text) {
         const char* utf8 = nullptr;
@@ -70,18 +70,30 @@ std::string natural(std::string sentence) {
 
 const char* nameOf(Boundary b) {
     switch (b) {
-        case Boundary::word: return "";
-        case Boundary::cut: return "cut";
-        case Boundary::conjunction: return "conjunction";
-        case Boundary::bracket: return "bracket";
-        case Boundary::comma: return "comma";
-        case Boundary::dash: return "dash";
-        case Boundary::colon: return "colon";
-        case Boundary::semicolon: return "semicolon";
-        case Boundary::statement: return "statement";
-        case Boundary::exclamation: return "exclamation";
-        case Boundary::question: return "question";
-        case Boundary::whQuestion: return "wh-question";
+        case Boundary::word:
+            return "";
+        case Boundary::cut:
+            return "cut";
+        case Boundary::conjunction:
+            return "conjunction";
+        case Boundary::bracket:
+            return "bracket";
+        case Boundary::comma:
+            return "comma";
+        case Boundary::dash:
+            return "dash";
+        case Boundary::colon:
+            return "colon";
+        case Boundary::semicolon:
+            return "semicolon";
+        case Boundary::statement:
+            return "statement";
+        case Boundary::exclamation:
+            return "exclamation";
+        case Boundary::question:
+            return "question";
+        case Boundary::whQuestion:
+            return "wh-question";
     }
     return "?";
 }
@@ -167,7 +179,7 @@ TEST(NaturalProsody, StressAndPhraseBreaks) {
         EXPECT_EQ(analysis(c.sentence), c.words) << c.sentence << " (" << c.note << ")";
 }
 
-// ---- The lines ----------------------------------------------------------------------------------------------
+// ---- The lines ----------------------------------------------------------------------------------
 
 struct Line {
     std::string symbol;
@@ -301,7 +313,8 @@ TEST(NaturalProsody, SentenceEndsFallOrRise) {
 
 // The lines may reach the step cut anywhere: the result is the same.
 TEST(NaturalProsody, SameLinesHoweverTheInputIsCut) {
-    std::string sentence = cp1250("Wczoraj rano, gdy padał deszcz, Łukasz poszedł z Ewą nad rzekę: było pięknie!");
+    std::string sentence =
+        cp1250("Wczoraj rano, gdy padał deszcz, Łukasz poszedł z Ewą nad rzekę: było pięknie!");
     const std::string lines = linesOf(sentence);
     std::string whole;
     naturalProsody(lines, sentence, SentenceType::exclamation, whole);

@@ -47,14 +47,14 @@ struct Phone {
     std::string symbol;
     double duration = 0;
     std::vector<Point> points;
-    double start = 0;         // ms from the start of the file
+    double start = 0;          // ms from the start of the file
     double silenceBefore = 0;  // ms of pause lines right before it
     bool vowel = false;
 };
 
 struct PhoFile {
     std::vector<Phone> phones;
-    std::vector<double> pauses;  // the plain file: each pause line's duration, in order
+    std::vector<double> pauses;           // the plain file: each pause line's duration, in order
     std::vector<std::size_t> pausePhone;  // the number of phones before each pause line
     double end = 0;
 };
@@ -137,8 +137,8 @@ struct Word {
     std::string text;
     std::vector<std::size_t> phones;  // global indices
     std::vector<std::size_t> vowels;
-    int stressed = -1;                 // in vowels
-    Kind after = Kind::word;           // the boundary after it (the last word of a sentence: none)
+    int stressed = -1;        // in vowels
+    Kind after = Kind::word;  // the boundary after it (the last word of a sentence: none)
     bool phraseFinal = false;
 };
 
@@ -157,14 +157,16 @@ std::string lower(std::string s) {
 
 // Question words, in UTF-8: a question that begins with one asks for a fact, any other yes or no.
 bool isQuestionWord(const std::string& w) {
-    static const char* const words[] = {"kto", "kogo", "komu", "co", "czego", "czemu", "czym", "gdzie", "skąd",
-                                        "dokąd", "kiedy", "jak", "jaki", "jaka", "jakie", "jakiej", "jakiego",
-                                        "który", "która", "które", "ile", "dlaczego", "czyj"};
+    static const char* const words[] = {"kto",   "kogo",  "komu",  "co",       "czego",   "czemu",
+                                        "czym",  "gdzie", "skąd",  "dokąd",    "kiedy",   "jak",
+                                        "jaki",  "jaka",  "jakie", "jakiej",   "jakiego", "który",
+                                        "która", "które", "ile",   "dlaczego", "czyj"};
     std::string l = lower(w);
     if (l.size() >= 2 && static_cast<unsigned char>(l[0]) == 0xC5) {
         // Ś, Ż, Ź, Ł at the start: their small forms
         const unsigned char second = static_cast<unsigned char>(l[1]);
-        if (second == 0x9A || second == 0xBB || second == 0xB9 || second == 0x81) l[1] = static_cast<char>(second + 1);
+        if (second == 0x9A || second == 0xBB || second == 0xB9 || second == 0x81)
+            l[1] = static_cast<char>(second + 1);
     }
     for (const char* q : words)
         if (l == q) return true;
@@ -196,7 +198,8 @@ std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const 
         std::string between;  // marks since the last word
         for (std::size_t k = 0; k < segments.size(); ++k) {
             if (pause + k >= plain.pausePhone.size()) {
-                std::cerr << "prosody_measure: the plain file has fewer pause lines than the text has marks\n";
+                std::cerr
+                    << "prosody_measure: the plain file has fewer pause lines than the text has marks\n";
                 std::exit(1);
             }
             const std::size_t until = plain.pausePhone[pause + k];
@@ -243,8 +246,8 @@ std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const 
 }
 
 struct Figures {
-    double t1 = 0, t1b = 0, t1c = 0, t2 = 0, t3 = 0, t3b = 0, reset = 0, t4 = 0, t5 = 0, t6 = 0, t6b = 0, t7 = 0,
-           t8 = 0, t8b = 0, between = 0, colon = 0, exclamation = 0;
+    double t1 = 0, t1b = 0, t1c = 0, t2 = 0, t3 = 0, t3b = 0, reset = 0, t4 = 0, t5 = 0, t6 = 0, t6b = 0,
+           t7 = 0, t8 = 0, t8b = 0, between = 0, colon = 0, exclamation = 0;
     int t1Words = 0, t3Commas = 0, t4Count = 0, t5Count = 0, colons = 0, exclamations = 0, statements = 0;
     double t4Share = 0, t5Share = 0, resetShare = 0;
 };
@@ -263,12 +266,15 @@ Figures measure(const std::vector<Sentence>& sentences, const PhoFile& f) {
     const Contour contour(f);
     std::vector<double> pitch(f.phones.size(), 0);
     for (std::size_t i = 0; i < f.phones.size(); ++i)
-        if (f.phones[i].vowel) pitch[i] = contour.mean(f.phones[i].start, f.phones[i].start + f.phones[i].duration);
-    const auto endOf = [&](std::size_t v) { return contour.at(f.phones[v].start + f.phones[v].duration - 0.5); };
+        if (f.phones[i].vowel)
+            pitch[i] = contour.mean(f.phones[i].start, f.phones[i].start + f.phones[i].duration);
+    const auto endOf = [&](std::size_t v) {
+        return contour.at(f.phones[v].start + f.phones[v].duration - 0.5);
+    };
     const auto dur = [&](std::size_t i) { return f.phones[i].duration; };
 
-    Mean t1, t1b, t1c, t2, t3, t3b, reset, resetShare, t4, t4Share, t5, t5Share, t6, t6b, finalV, insideV, between,
-        colon, excl, pvi;
+    Mean t1, t1b, t1c, t2, t3, t3b, reset, resetShare, t4, t4Share, t5, t5Share, t6, t6b, finalV, insideV,
+        between, colon, excl, pvi;
     double syllables = 0, speech = 0;
     std::size_t lastPhoneBefore = f.phones.size();
     for (const Sentence& s : sentences) {
@@ -315,7 +321,8 @@ Figures measure(const std::vector<Sentence>& sentences, const PhoFile& f) {
                     for (std::size_t j = k + 1; j < s.words.size(); ++j)
                         if (!s.words[j].vowels.empty()) {
                             const Word& next = s.words[j];
-                            const double up = pitch[next.vowels[static_cast<std::size_t>(next.stressed)]] - pitch[sv];
+                            const double up =
+                                pitch[next.vowels[static_cast<std::size_t>(next.stressed)]] - pitch[sv];
                             reset.add(up);
                             resetShare.add(up > 0 ? 1 : 0);
                             break;
@@ -423,7 +430,8 @@ Figures measure(const std::vector<Sentence>& sentences, const PhoFile& f) {
 
 void checkSamePhonemes(const PhoFile& plain, const PhoFile& natural) {
     bool same = plain.phones.size() == natural.phones.size();
-    for (std::size_t i = 0; same && i < plain.phones.size(); ++i) same = plain.phones[i].symbol == natural.phones[i].symbol;
+    for (std::size_t i = 0; same && i < plain.phones.size(); ++i)
+        same = plain.phones[i].symbol == natural.phones[i].symbol;
     if (!same) {
         std::cerr << "prosody_measure: the two files do not hold the same phonemes in the same order\n";
         std::exit(1);
@@ -446,10 +454,10 @@ void writeSeries(const std::vector<Sentence>& sentences, const PhoFile& plain, c
             for (std::size_t p = a; p <= b; ++p) {
                 const Phone& ph = f->phones[p];
                 const double s0 = ph.start, s1 = ph.start + ph.duration;
-                out << (f == &plain ? "plain" : "natural") << ' ' << s0 - t0 << ' ' << s1 - t0 << ' ' << ph.symbol
-                    << ' ' << 100 * std::exp2(contour.at(s0) / 12) << ' '
-                    << 100 * std::exp2(contour.at((s0 + s1) / 2) / 12) << ' ' << 100 * std::exp2(contour.at(s1 - 0.5) / 12)
-                    << ' ' << (ph.vowel ? 1 : 0) << "\n";
+                out << (f == &plain ? "plain" : "natural") << ' ' << s0 - t0 << ' ' << s1 - t0 << ' '
+                    << ph.symbol << ' ' << 100 * std::exp2(contour.at(s0) / 12) << ' '
+                    << 100 * std::exp2(contour.at((s0 + s1) / 2) / 12) << ' '
+                    << 100 * std::exp2(contour.at(s1 - 0.5) / 12) << ' ' << (ph.vowel ? 1 : 0) << "\n";
             }
             out << "\n\n";
         }
@@ -465,7 +473,8 @@ int main(int argc, char** argv) {
         ++argv;
     }
     if (argc != 4 && argc != 8) {
-        std::cerr << "usage: mowa_prosody_measure [--every-vowel] SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]\n";
+        std::cerr << "usage: mowa_prosody_measure [--every-vowel] SENTENCES PLAIN.pho NATURAL.pho [--series "
+                     "FIRST COUNT OUT]\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -481,24 +490,25 @@ int main(int argc, char** argv) {
     const std::vector<Sentence> sentences = cutSentences(lines, plain);
     const Figures p = measure(sentences, plain), n = measure(sentences, natural);
     if (argc == 8)
-        writeSeries(sentences, plain, natural, std::strtoul(argv[5], nullptr, 10), std::strtoul(argv[6], nullptr, 10),
-                    argv[7]);
+        writeSeries(sentences, plain, natural, std::strtoul(argv[5], nullptr, 10),
+                    std::strtoul(argv[6], nullptr, 10), argv[7]);
 
     int words = 0;
     for (const Sentence& s : sentences) words += static_cast<int>(s.words.size());
-    std::printf("%zu sentences, %d words (%d inside phrases with two syllables or more), %d commas, %d colons and "
-                "semicolons; %d statements, %d yes/no questions, %d exclamations\n\n",
-                sentences.size(), words, n.t1Words, n.t3Commas, n.colons, n.t4Count, n.t5Count, n.exclamations);
+    std::printf(
+        "%zu sentences, %d words (%d inside phrases with two syllables or more), %d commas, %d colons and "
+        "semicolons; %d statements, %d yes/no questions, %d exclamations\n\n",
+        sentences.size(), words, n.t1Words, n.t3Commas, n.colons, n.t4Count, n.t5Count, n.exclamations);
     int passed = 0, total = 0;
-    const auto row = [&](const char* name, const char* wanted, double plainValue, double naturalValue, double lo,
-                         double hi, const char* unit, bool counted = true) {
+    const auto row = [&](const char* name, const char* wanted, double plainValue, double naturalValue,
+                         double lo, double hi, const char* unit, bool counted = true) {
         const bool ok = naturalValue >= lo && naturalValue <= hi;
         if (counted) {
             ++total;
             passed += ok ? 1 : 0;
         }
-        std::printf("| %-50s | %-14s | %8.2f %-4s | %8.2f %-4s | %-4s |\n", name, wanted, plainValue, unit, naturalValue,
-                    unit, ok ? "yes" : "NO");
+        std::printf("| %-50s | %-14s | %8.2f %-4s | %8.2f %-4s | %-4s |\n", name, wanted, plainValue, unit,
+                    naturalValue, unit, ok ? "yes" : "NO");
     };
     std::printf("| %-50s | %-14s | %13s | %13s | %-4s |\n", "target", "wanted", "plain", "natural", "met");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(16, '-').c_str(),
@@ -524,6 +534,7 @@ int main(int argc, char** argv) {
     std::printf("\ntargets met: %d of %d\n\n", passed, total);
     row("between sentences", "400-800", p.between, n.between, 400, 800, "ms", false);
     row("at a colon or semicolon", "250-500", p.colon, n.colon, 250, 500, "ms", false);
-    row("exclamation fall, last stressed vowel to end", ">= 5", p.exclamation, n.exclamation, 5, any, "st", false);
+    row("exclamation fall, last stressed vowel to end", ">= 5", p.exclamation, n.exclamation, 5, any, "st",
+        false);
     return 0;
 }
