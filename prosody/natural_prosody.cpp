@@ -85,12 +85,13 @@ public:
 
     // The flags of a word already in small letters; 0 for a word in no table.
     constexpr std::uint8_t flagsOf(std::string_view word) const {
-        if (word.empty() || word.size() > 15) return 0;
+        if (word.empty() || word.size() > longest_) return 0;
         for (std::size_t s = slotOf(word);; s = (s + 1) % slots) {
             if (flags_[s] == 0) return 0;
             if (words_[s].view() == word) return flags_[s];
         }
     }
+    constexpr std::size_t longestWord() const { return longest_; }
     // Whether a row of the stress exceptions may end this word (small letters): its last three bytes are
     // the last three of some ending.
     constexpr bool mayEndStressException(std::string_view word) const {
@@ -122,11 +123,13 @@ private:
             while (flags_[s] != 0 && words_[s].view() != word.view()) s = (s + 1) % slots;
             words_[s] = word;
             flags_[s] |= flag;
+            longest_ = std::max(longest_, word.size());
         }
     }
 
     std::array<WordText, slots> words_{};
     std::array<std::uint8_t, slots> flags_{};
+    std::size_t longest_ = 0;  // bytes of the longest table word
     std::array<std::uint32_t, endingSlots> endings_{};  // the last three bytes of each ending, hashed
 };
 constexpr WordIndex wordIndex{};
@@ -179,8 +182,7 @@ struct WordFacts {
 };
 WordFacts factsOf(std::string_view word) {
     WordFacts facts;
-    const SmallWord small(word);
-    if (!small.tooLong) facts.flags = wordIndex.flagsOf(small.view());
+    if (word.size() <= wordIndex.longestWord()) facts.flags = wordIndex.flagsOf(SmallWord(word).view());
     if (word.size() >= 3) {
         const auto& lower = smallLetters();
         const char tail[3] = {static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 3])]),
@@ -417,7 +419,8 @@ struct NaturalProsody::State {
     void takeLine(std::string_view line, std::string& out);
     void onPhone(std::string_view line, std::string& out);
     // A phoneme line read: its symbol as one number and its size, and the line up to its duration's end.
-    void onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head, std::string& out);
+    [[gnu::always_inline]] inline void onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head,
+                                               std::string& out);
     void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
