@@ -129,7 +129,7 @@ private:
 
     std::array<WordText, slots> words_{};
     std::array<std::uint8_t, slots> flags_{};
-    std::size_t longest_ = 0;  // bytes of the longest table word
+    std::size_t longest_ = 0;                           // bytes of the longest table word
     std::array<std::uint32_t, endingSlots> endings_{};  // the last three bytes of each ending, hashed
 };
 constexpr WordIndex wordIndex{};
@@ -350,6 +350,7 @@ struct NaturalProsody::State {
         Sound sound = Sound::voiced;
         bool stressed = false;           // the vowel that carries its word's stress
         bool accent = false;             // ... in a word with a pitch accent
+        Tone tone = Tone::level;         // a vowel's (or a glide's) part in the phrase's melody
         std::uint16_t lineDuration = 0;  // what the transcription gave, for symbols the table does not know
         std::uint16_t duration = 0;
     };
@@ -411,7 +412,6 @@ struct NaturalProsody::State {
     std::unique_ptr<char[]> written;  // the phrase's lines before they go out
     std::size_t writtenRoom = 0;
 
-
     void begin(std::string_view sentence, SentenceType sentenceType);
     void take(std::string_view lines, std::string& out);
     void end(std::string& out);
@@ -419,8 +419,8 @@ struct NaturalProsody::State {
     void takeLine(std::string_view line, std::string& out);
     void onPhone(std::string_view line, std::string& out);
     // A phoneme line read: its symbol as one number and its size, and the line up to its duration's end.
-    [[gnu::always_inline]] inline void onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head,
-                                               std::string& out);
+    [[gnu::always_inline]] inline void onPhone(std::uint32_t symbol, std::size_t symbolSize,
+                                               std::string_view head, std::string& out);
     void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
@@ -437,7 +437,7 @@ struct NaturalProsody::State {
     // Found by timePhrase for voicePhrase: the phrase's last vowel, its nucleus, and the ms from the
     // phrase's start to the end of each.
     std::size_t lastVowel = 0, nucleus = 0;
-    int nucleusEndTime = 0, finalTime = 0;
+    int nucleusEndTime = 0, lastVowelStartTime = 0;
     std::string_view wordText(const Word& w) const {
         return text.substr(w.textBegin, w.textEnd - w.textBegin);
     }
@@ -874,8 +874,9 @@ void NaturalProsody::State::placeStress() {
     }
 }
 
-// The duration of every phoneme, which vowels carry a stress and an accent, and where the boundary tone
-// runs: from the nucleus (the accented vowel of the phrase's last accented word) to the phrase's last vowel.
+// The duration of every phoneme, which vowels carry a stress and an accent, the tone of every vowel, and
+// where the boundary tone runs: from the nucleus (the accented vowel of the phrase's last accented word)
+// to the phrase's last vowel.
 void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
     const std::size_t none = phones.size();
     lastVowel = nucleus = none;
@@ -901,35 +902,49 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
     for (std::size_t k = 0; k < words.size(); ++k) {
         const Word& w = words[k];
         const std::size_t end = w.firstPhone + w.phoneCount;
+        // An "i" right before the word's last vowel; it takes the word's pitch peak (see Tone).
+        std::size_t peakGlide = none;
+        for (std::size_t i = end; i-- > w.firstPhone;)
+            if (phones[i].sound == Sound::vowel) {
+                if (i > w.firstPhone && phones[i - 1].sound == Sound::glide) peakGlide = i - 1;
+                break;
+            }
         int vowel = 0;
         bool afterStressed = false;
+        std::size_t stressedAt = none;
         for (std::size_t i = w.firstPhone; i < end; ++i) {
             Phone& p = phones[i];
             const Sound next = i + 1 < end ? phones[i + 1].sound : Sound::none;
             double d = p.row >= 0 ? inherentAtTempo[static_cast<std::size_t>(p.row)] : p.lineDuration;
             p.stressed = p.accent = false;
+            p.tone = Tone::level;
             if (p.sound == Sound::vowel) {
                 p.stressed = vowel++ == w.stressed;
                 p.accent = p.stressed && w.accented;
-                if (p.stressed)
+                if (p.stressed) {
                     d *= p.accent ? factors.stressedAccented : factors.stressedPlain;
-                else
+                    stressedAt = i;
+                } else {
                     d *= w.stressed < 0 ? factors.leaning : factors.unstressed;
+                }
                 if (afterStressed) d *= factors.afterStress;
                 if (next == Sound::voiceless) d *= factors.beforeVoiceless;
-                if (next != Sound::none && next != Sound::vowel && i + 2 < end &&
-                    phones[i + 2].sound != Sound::vowel)
+                if (next != Sound::none && next != Sound::vowel && next != Sound::glide && i + 2 < end &&
+                    phones[i + 2].sound != Sound::vowel && phones[i + 2].sound != Sound::glide)
                     d *= factors.closed;
                 if (i == lastVowel) d *= finalFactor;
                 afterStressed = p.stressed;
                 if (p.accent && k == nucleusWord) nucleus = i;
             } else if (p.sound == Sound::glide) {
-                d *= factors.glide;
+                d *= i != peakGlide                     ? factors.glide
+                     : stressedAt == none || vowel == 0 ? factors.glideBeforeStress
+                                                        : factors.glideAfterStress;
             } else {
                 const Sound previous = i > w.firstPhone ? phones[i - 1].sound : Sound::none;
-                if ((previous != Sound::none && previous != Sound::vowel) ||
-                    (next != Sound::none && next != Sound::vowel))
-                    d *= factors.cluster;
+                const auto consonant = [](Sound s) {
+                    return s != Sound::none && s != Sound::vowel && s != Sound::glide;
+                };
+                if (consonant(previous) || consonant(next)) d *= factors.cluster;
                 if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row)
                     d *= factors.repeated;
                 // The consonants that open the accented syllable: right before its vowel.
@@ -944,9 +959,49 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
                 std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest));
             time += p.duration;
             if (i == nucleus) nucleusEndTime = time;
-            if (i == lastVowel) finalTime = time;
+            if (i == lastVowel) lastVowelStartTime = time - p.duration;
+        }
+        // The tones of the word's own accent.
+        if (stressedAt == none) {
+            if (peakGlide != none) {
+                phones[peakGlide].tone = Tone::leaningGlide;
+                phones[peakGlide + 1].tone = Tone::afterLeaningGlide;
+            }
+            continue;
+        }
+        if (!w.accented) continue;
+        const bool isNucleus = k == nucleusWord;
+        if (peakGlide != none && peakGlide > stressedAt) {
+            // zostanie: the stressed vowel rises to the "i", which holds the peak; the last vowel falls.
+            phones[stressedAt].tone = isNucleus ? Tone::nucleusToGlide : Tone::accentToGlide;
+            phones[peakGlide].tone = isNucleus ? Tone::nucleusGlide : Tone::peakGlide;
+            if (!isNucleus) phones[peakGlide + 1].tone = Tone::fallFromPeak;
+        } else if (peakGlide != none && peakGlide + 1 == stressedAt) {
+            // nie, mnie: the "i" holds the peak and the vowel falls from it.
+            phones[peakGlide].tone = isNucleus ? Tone::nucleusGlide : Tone::peakGlide;
+            if (!isNucleus) phones[stressedAt].tone = Tone::fallFromPeak;
+        } else {
+            phones[stressedAt].tone = isNucleus ? Tone::nucleus : Tone::accent;
         }
     }
+    // The tones of the vowels around the accents, and of those after the nucleus.
+    for (std::size_t i = 0, before = none; i < none; ++i) {
+        Phone& p = phones[i];
+        if (p.sound != Sound::vowel && p.sound != Sound::glide) continue;
+        if (nucleus != none && i > nucleus && p.tone != Tone::nucleusGlide) {
+            p.tone = i == lastVowel ? Tone::last : Tone::tail;
+        } else if (p.tone == Tone::accent || p.tone == Tone::accentToGlide ||
+                   (p.tone == Tone::peakGlide && phones[i + 1].tone == Tone::fallFromPeak &&
+                    phones[i + 1].accent)) {
+            if (before != none && phones[before].tone == Tone::level)
+                phones[before].tone = Tone::beforeAccent;
+        } else if (p.tone == Tone::level && before != none && phones[before].tone == Tone::accent) {
+            p.tone = Tone::afterAccent;
+        }
+        before = i;
+    }
+    if (nucleus == none && lastVowel != none && row.tone && phones[lastVowel].tone == Tone::level)
+        phones[lastVowel].tone = Tone::last;  // a phrase of unaccented words still ends in its tone
 }
 
 // The pitch points of every phoneme, written out line by line as they are found.
@@ -958,47 +1013,31 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
     const float mostDeclined = static_cast<float>(pitchShape.mostDeclination);
     const HzTable& hz = hzTable();
 
-    // The next accented vowel (the nucleus counts as one) and the vowel just before it, found once per
-    // accent as the phrase is walked.
-    std::size_t nextAccent = none, beforeNext = none;
-    const auto findNext = [&](std::size_t from) {
-        nextAccent = beforeNext = none;
-        for (std::size_t n = from; n < none && n <= nucleus; ++n)
-            if (phones[n].accent) {
-                nextAccent = n;
-                break;
-            }
-        if (nextAccent == none) return;
-        for (std::size_t n = nextAccent; n-- > from;)
-            if (phones[n].sound == Sound::vowel) {
-                beforeNext = n;
-                break;
-            }
-    };
-    findNext(0);
-
     if (writtenRoom < phones.size() * mostLineBytes + 16) {
         writtenRoom = 2 * phones.size() * mostLineBytes + 16;
         written = std::make_unique_for_overwrite<char[]>(writtenRoom);
     }
     char* w = written.get();
-    float lastAccent = static_cast<float>(pitchShape.firstAccent), nucleusEndPitch = 0, goal = 0,
-          lastPitch = 0;
-    bool afterAccent = false, onPoint = endsOnPoint;
+    // The accent under way, its height above the baseline; the boundary's pitch at the end of the nucleus,
+    // before the last vowel and at the end, relative to the baseline at the nucleus.
+    float height = static_cast<float>(pitchShape.firstAccent), nucleusBase = 0;
+    const float nucleusEnd = static_cast<float>(row.nucleusEnd), final = static_cast<float>(row.final);
+    const float beforeLast = nucleusEnd + (final - nucleusEnd) * static_cast<float>(row.tailShare);
+    bool onPoint = endsOnPoint;
     int time = 0;
     std::size_t word = 0, wordEnd = words.empty() ? 0 : words[0].firstPhone + words[0].phoneCount;
     for (std::size_t i = 0; i < none; ++i) {
         const Phone& p = phones[i];
         const float base = start - declined;
-        if (p.sound != Sound::vowel && !(i == 0 && freshStart) &&
-            !(i + 1 == none && row.tone && lastVowel < i)) {
+        const bool voweled = p.sound == Sound::vowel || p.sound == Sound::glide;
+        if (!voweled && !(i == 0 && freshStart) && !(i + 1 == none && row.tone && lastVowel < i)) {
             // Most consonants: no pitch point of their own, the synthesiser goes on between the vowels'.
             std::memcpy(w, &p.symbol, 4);
             w += p.symbolSize;
             *w++ = ' ';
             w = writeNumber(w, p.duration);
             *w++ = '\n';
-            if (p.sound != Sound::glide) onPoint = false;
+            onPoint = false;
             time += p.duration;
             declined = std::min(mostDeclined, declined + perMs * static_cast<float>(p.duration));
             continue;
@@ -1011,67 +1050,112 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
             pitch[static_cast<std::size_t>(points)] = st;
             ++points;
         };
-        if (p.sound != Sound::vowel) {
-            // A phrase after a pause starts from its baseline, not from where the last one ended; the
-            // consonants after its last vowel hold that vowel's last pitch.
-            if (i == 0 && freshStart) point(0, base);
-            if (i + 1 == none && row.tone && lastVowel < i) point(100, lastPitch);
-        } else if (i == nucleus) {
-            point(0, base + static_cast<float>(row.nucleusStart));
-            point(row.peakAt, base + static_cast<float>(row.nucleusPeak));
-            point(100, base + static_cast<float>(i == lastVowel ? row.final : row.nucleusEnd));
-            nucleusEndPitch = base + static_cast<float>(row.nucleusEnd);
-            goal = base + static_cast<float>(row.final);
-        } else if (nucleus != none && i > nucleus) {
-            // The tail: a straight line in time from the end of the nucleus to the phrase's final pitch.
-            const float span = static_cast<float>(std::max(1, finalTime - nucleusEndTime));
-            const auto along = [&](int t) {
-                return nucleusEndPitch +
-                       (goal - nucleusEndPitch) *
-                           std::clamp(static_cast<float>(t - nucleusEndTime) / span, 0.0f, 1.0f);
-            };
-            point(0, along(time));
-            point(100, along(time + p.duration));
-        } else if (p.accent) {
-            float height =
-                std::max(static_cast<float>(pitchShape.lowestAccent),
-                         static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
-            while (i >= wordEnd && word + 1 < words.size()) {
-                ++word;
-                wordEnd = words[word].firstPhone + words[word].phoneCount;
+        if (p.tone == Tone::accent || p.tone == Tone::accentToGlide ||
+            (p.tone == Tone::peakGlide && p.sound == Sound::glide)) {
+            // A new accent: its height, one downstep below the last in the phrase.
+            if (p.tone != Tone::peakGlide || phones[i + 1].accent) {
+                height = std::max(
+                    static_cast<float>(pitchShape.lowestAccent),
+                    static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
+                while (i >= wordEnd && word + 1 < words.size()) {
+                    ++word;
+                    wordEnd = words[word].firstPhone + words[word].phoneCount;
+                }
+                if (whQuestion && (words[word].facts.flags & questionWord))
+                    height = static_cast<float>(pitchShape.questionWordAccent);
+                ++accentsInPhrase;
             }
-            if (whQuestion && (words[word].facts.flags & questionWord))
-                height = static_cast<float>(pitchShape.questionWordAccent);
-            lastAccent = height;
-            ++accentsInPhrase;
-            point(0, base + static_cast<float>(pitchShape.accentStart));
-            point(pitchShape.accentPeakAt, base + height);
-            point(100, base + height - 0.3f);
-        } else if (afterAccent) {
-            point(0, base + lastAccent - static_cast<float>(pitchShape.afterAccent));
-            point(100, base + 0.3f);
-        } else if (i == beforeNext) {
-            point(50, base + static_cast<float>(pitchShape.beforeAccent));
-        } else {
-            point(50, base);
         }
-        if (p.sound == Sound::vowel) {
+        const float accentStart = static_cast<float>(pitchShape.accentStart);
+        const float lift = static_cast<float>(pitchShape.glideLift);
+        switch (p.sound == Sound::vowel || p.sound == Sound::glide ? p.tone : Tone::level) {
+            case Tone::level:
+                if (voweled) point(50, base);
+                break;
+            case Tone::beforeAccent:
+                point(50, base + static_cast<float>(pitchShape.beforeAccent));
+                break;
+            case Tone::accent:
+                point(0, base + accentStart);
+                point(pitchShape.accentPeakAt, base + height);
+                point(100, base + height - 0.3f);
+                break;
+            case Tone::accentToGlide:
+                point(0, base + accentStart);
+                point(pitchShape.riseToGlideAt, base + height);
+                point(100, base + height);
+                break;
+            case Tone::peakGlide:
+                point(50, base + height + lift);
+                break;
+            case Tone::fallFromPeak:
+                point(0, base + height - 0.2f);
+                point(100, base + static_cast<float>(pitchShape.afterAccentEnd));
+                break;
+            case Tone::afterAccent:
+                point(0, base + height - static_cast<float>(pitchShape.afterAccent));
+                point(100, base + static_cast<float>(pitchShape.afterAccentEnd));
+                break;
+            case Tone::leaningGlide:
+                point(50, base + static_cast<float>(pitchShape.leaningGlide));
+                break;
+            case Tone::afterLeaningGlide:
+                point(0, base + static_cast<float>(pitchShape.leaningGlide) - 0.4f);
+                point(100, base - 0.2f);
+                break;
+            case Tone::nucleus:
+                nucleusBase = base;
+                point(0, base + static_cast<float>(row.nucleusStart));
+                point(row.peakAt, base + static_cast<float>(row.nucleusPeak));
+                point(100, base + (i == lastVowel ? final : nucleusEnd));
+                break;
+            case Tone::nucleusToGlide:
+                nucleusBase = base;
+                point(0, base + static_cast<float>(row.nucleusStart));
+                point(100, base + static_cast<float>(row.nucleusPeak));
+                break;
+            case Tone::nucleusGlide:
+                if (phones[i + 1].stressed) nucleusBase = base;  // the nucleus is the vowel after it
+                point(50, nucleusBase + static_cast<float>(row.nucleusPeak) +
+                              (row.nucleusPeak >= row.nucleusStart ? lift : 0.0f));
+                break;
+            case Tone::tail: {
+                // A straight line in time from the end of the nucleus to the start of the last vowel.
+                const float span = static_cast<float>(std::max(1, lastVowelStartTime - nucleusEndTime));
+                const auto along = [&](int t) {
+                    return nucleusBase + nucleusEnd +
+                           (beforeLast - nucleusEnd) *
+                               std::clamp(static_cast<float>(t - nucleusEndTime) / span, 0.0f, 1.0f);
+                };
+                point(0, along(time));
+                point(100, along(time + p.duration));
+                break;
+            }
+            case Tone::last:
+                if (nucleus == none) nucleusBase = base;
+                point(0, nucleusBase + beforeLast);
+                point(100, nucleusBase + final);
+                break;
+        }
+        if (!voweled) {
+            // A phrase after a pause starts from its baseline, not from where the last one ended; the
+            // consonants after its last vowel hold its last pitch.
+            if (i == 0 && freshStart) point(0, base);
+            if (i + 1 == none && row.tone && lastVowel < i) point(100, nucleusBase + final);
+        } else if (onPoint && points > 1 && at[0] == 0) {
             // Right after a vowel's last point the contour goes on from there: a point of its own at the
             // same instant would be a jump.
-            if (onPoint && points > 1 && at[0] == 0) {
-                --points;
-                at = {at[1], at[2], 0};
-                pitch = {pitch[1], pitch[2], 0};
-            }
-            afterAccent = p.accent && i != nucleus;
-            if (i == nextAccent) findNext(i + 1);
+            --points;
+            at = {at[1], at[2], 0};
+            pitch = {pitch[1], pitch[2], 0};
+        } else if (i > 0 && points > 1 && at[0] == 0 &&
+                   (phones[i - 1].sound == Sound::vowel || phones[i - 1].sound == Sound::glide)) {
+            // Right after another vowel, with no consonant between: the line goes on from its last point.
+            --points;
+            at = {at[1], at[2], 0};
+            pitch = {pitch[1], pitch[2], 0};
         }
-        if (points > 0) {
-            onPoint = at[static_cast<std::size_t>(points - 1)] == 100;
-            lastPitch = pitch[static_cast<std::size_t>(points - 1)];
-        } else if (p.sound != Sound::glide) {
-            onPoint = false;
-        }
+        onPoint = points > 0 && at[static_cast<std::size_t>(points - 1)] == 100;
 
         std::memcpy(w, &p.symbol, 4);
         w += p.symbolSize;

@@ -70,6 +70,8 @@ struct DurationFactors {
     double stressedOnset = 1.10;       // a consonant right before an accented stressed vowel
     double repeated = 0.50;            // a consonant written twice in a row (the second "S" of trz)
     double glide = 0.55;               // an "i" before another vowel of its word
+    double glideAfterStress = 0.85;    // ... before the last vowel, after the stressed one (zostanie)
+    double glideBeforeStress = 1.0;    // ... before the last vowel, the only one (nie, mnie)
     int shortest = 25;                 // no phoneme shorter: the synthesiser needs room for its diphones
     int longest = 300;
 };
@@ -170,9 +172,10 @@ enum class Boundary : std::uint8_t {
 inline constexpr std::size_t boundaryCount = 12;
 
 // The pitch of the phrase's last accented word, its nucleus, in semitones above the baseline: the
-// stressed vowel at its start, at its peak (`peakAt` per cent of it) and at its end, then every vowel after
-// it on a straight line in time to `final` at the end of the phrase's last vowel. A nucleus that is the
-// phrase's last vowel goes from its start through its peak straight to `final`.
+// stressed vowel at its start, at its peak (`peakAt` per cent of it) and at its end; then the vowels after
+// it on a straight line in time, `tailShare` of the way to `final` by the start of the phrase's last
+// vowel, which goes on to `final` at its end. A nucleus that is the phrase's last vowel goes from its start
+// through its peak straight to `final`.
 struct BoundaryRow {
     Boundary boundary;
     int pause;  // ms of silence after the phrase, 0 for none
@@ -181,23 +184,24 @@ struct BoundaryRow {
     double nucleusPeak;
     int peakAt;
     double nucleusEnd;
+    double tailShare;  // how much of the way from the nucleus's end to `final` is gone before the last vowel
     double final;
 };
 // clang-format off
 inline constexpr BoundaryRow boundaries[boundaryCount] = {
-    // boundary              pause  tone   start  peak  at   end    final
-    {Boundary::word,            0,  false,   0.0,  0.0,  0,   0.0,   0.0},
-    {Boundary::cut,             0,  false,   0.0,  0.0,  0,   0.0,   0.0},
-    {Boundary::conjunction,     0,  true,    1.0,  3.0, 45,   2.5,   2.0},  // held high: more to come
-    {Boundary::bracket,       200,  true,    0.5,  1.0, 30,   1.0,   4.0},  // a continuation rise
-    {Boundary::comma,         240,  true,    0.5,  1.0, 30,   1.0,   4.5},
-    {Boundary::dash,          260,  true,    0.5,  1.0, 30,   1.0,   4.5},
-    {Boundary::colon,         320,  true,    1.5,  3.0, 40,   1.5,  -2.5},  // half a fall
-    {Boundary::semicolon,     360,  true,    1.5,  3.0, 40,   1.5,  -2.5},
-    {Boundary::statement,     560,  true,    2.5,  3.0, 30,   1.5,  -5.0},  // falls to the bottom
-    {Boundary::exclamation,   580,  true,    4.0,  5.0, 30,   3.0,  -5.0},  // higher, and falls further
-    {Boundary::question,      600,  true,   -0.5, -1.0, 40,  -0.5,   8.5},  // low, then the rise
-    {Boundary::whQuestion,    600,  true,    2.0,  2.5, 30,   1.0,  -3.5},
+    // boundary              pause  tone   start  peak  at   end   tail   final
+    {Boundary::word,            0,  false,   0.0,  0.0,  0,   0.0,  0.0,   0.0},
+    {Boundary::cut,             0,  false,   0.0,  0.0,  0,   0.0,  0.0,   0.0},
+    {Boundary::conjunction,     0,  true,    1.5,  4.0, 45,   3.5,  0.5,   2.0},  // held high: more to come
+    {Boundary::bracket,       200,  true,   -0.5,  0.0, 30,   0.0,  0.25,  4.5},  // a continuation rise
+    {Boundary::comma,         250,  true,   -0.5,  0.0, 30,   0.0,  0.25,  5.0},
+    {Boundary::dash,          270,  true,   -0.5,  0.0, 30,   0.0,  0.25,  5.0},
+    {Boundary::colon,         340,  true,    1.5,  3.0, 40,   1.5,  0.5,  -3.0},  // half a fall
+    {Boundary::semicolon,     370,  true,    1.5,  3.0, 40,   1.5,  0.5,  -3.0},
+    {Boundary::statement,     600,  true,    2.5,  3.5, 30,   2.0,  0.6,  -4.0},  // falls to the bottom
+    {Boundary::exclamation,   620,  true,    4.0,  5.0, 30,   3.0,  0.6,  -5.0},  // higher, and falls further
+    {Boundary::question,      620,  true,   -0.5, -1.5, 40,  -1.5,  0.15,  8.5},  // low, then the rise
+    {Boundary::whQuestion,    620,  true,    2.0,  2.5, 30,   1.0,  0.6,  -3.5},
 };
 // clang-format on
 constexpr const BoundaryRow& boundaryRow(Boundary b) {
@@ -206,21 +210,45 @@ constexpr const BoundaryRow& boundaryRow(Boundary b) {
 
 // ---- Pitch --------------------------------------------------------------------------------------
 
+// The part a vowel plays in its phrase's melody, which decides its pitch points. An "i" before the last
+// vowel of its word (nie, zostanie) takes the word's peak: a listener hears it as the softness of the
+// consonant, and the peak there keeps the pitch line rising through the stressed syllable into it.
+enum class Tone : std::uint8_t {
+    level,              // the baseline
+    beforeAccent,       // right before an accent: a little above it
+    accent,             // an accented vowel: a rise from `accentStart` to the accent's height
+    accentToGlide,      // an accented vowel before its word's peak "i": a rise to the height at its end
+    peakGlide,          // that "i" (also before the only vowel of nie, mnie): the height and `glideLift`
+    fallFromPeak,       // the vowel after a peak "i" in an accented word: down to `afterAccentEnd`
+    afterAccent,        // the vowel after an accented one: from `afterAccent` below the height down
+    leaningGlide,       // an "i" before the last vowel of a word without a stress: `leaningGlide` up
+    afterLeaningGlide,  // the vowel after it: down again
+    nucleus,            // the phrase's last accent: its boundary's shape
+    nucleusToGlide,     // the nucleus before its word's peak "i": from the start up to the peak
+    nucleusGlide,       // that "i": the peak
+    tail,               // after the nucleus: a straight line in time to the last vowel
+    last,               // the phrase's last vowel after the nucleus: to the boundary's final pitch
+};
+
 struct PitchShape {
     double referenceHz = 200;  // 0 semitones
     double start = 1.5;        // the baseline at the start of a sentence
     double startExclamation = 2.5;
-    double declination = 1.6;      // semitones per second of speech the baseline falls
+    double declination = 2.4;      // semitones per second of speech the baseline falls
     double mostDeclination = 3.5;  // and no further below its start
     double reset = 1.2;            // how far the baseline goes back up after a pause inside the sentence
-    double firstAccent = 4.0;      // the peak of a phrase's first accent above the baseline
+    double firstAccent = 4.2;      // the peak of a phrase's first accent above the baseline
     double downstep = 0.5;         // each later accent of the phrase that much lower
-    double lowestAccent = 2.5;
+    double lowestAccent = 3.5;
     double questionWordAccent = 5.0;  // the question word of a question that asks for a fact
-    double accentStart = 1.0;         // the accented vowel rises from here to its peak
-    int accentPeakAt = 45;            // per cent of the vowel
-    double afterAccent = 1.5;         // the vowel after an accent starts this far below the peak
-    double beforeAccent = 0.5;        // the vowel before an accented one
+    double accentStart = 2.0;         // the accented vowel rises from here to its peak
+    int accentPeakAt = 40;            // per cent of the vowel
+    int riseToGlideAt = 70;           // per cent of a vowel before a peak "i"
+    double glideLift = 0.4;           // a peak "i" above the accent's height
+    double afterAccent = 3.2;         // the vowel after an accent starts this far below the peak
+    double afterAccentEnd = 0.3;      // and ends here
+    double beforeAccent = 0.0;        // the vowel before an accented one
+    double leaningGlide = 1.0;        // the "i" of an unstressed nie, się
 };
 inline constexpr PitchShape pitchShape{};
 

@@ -207,10 +207,10 @@ std::vector<Line> parse(std::string_view text, bool natural) {
             EXPECT_EQ(raw.ends_with(" "), !line.points.empty()) << raw;
             if (pause) {
                 EXPECT_TRUE(line.points.empty()) << raw;
-                EXPECT_TRUE(line.duration == 200 || line.duration == 240 || line.duration == 260 ||
-                            line.duration == 320 || line.duration == 360 || line.duration == 560 ||
-                            line.duration == 580 || line.duration == 600)
-                    << raw;
+                bool boundaryPause = false;
+                for (const prosody::BoundaryRow& row : prosody::boundaries)
+                    boundaryPause = boundaryPause || (row.pause > 0 && line.duration == row.pause);
+                EXPECT_TRUE(boundaryPause) << "a pause of a boundary's length: " << raw;
             } else {
                 EXPECT_GE(line.duration, 25) << raw;
                 EXPECT_LE(line.duration, 300) << raw;
@@ -307,8 +307,11 @@ TEST(NaturalProsody, SentenceEndsFallOrRise) {
     EXPECT_LT(statementEnd, statementStart * 0.8);
     const auto [questionStart, questionEnd] = lastPitches("Czy Ala ma kota?");
     EXPECT_GT(questionEnd, questionStart * 1.25);
-    EXPECT_TRUE(natural(cp1250("Ala ma kota.")).ends_with("\n_ 560\n"));
-    EXPECT_TRUE(natural(cp1250("Czy Ala ma kota?")).ends_with("\n_ 600\n"));
+    const auto pauseLine = [](Boundary b) {
+        return "\n_ " + std::to_string(prosody::boundaryRow(b).pause) + "\n";
+    };
+    EXPECT_TRUE(natural(cp1250("Ala ma kota.")).ends_with(pauseLine(Boundary::statement)));
+    EXPECT_TRUE(natural(cp1250("Czy Ala ma kota?")).ends_with(pauseLine(Boundary::question)));
 }
 
 // The lines may reach the step cut anywhere: the result is the same.

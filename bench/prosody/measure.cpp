@@ -2,9 +2,12 @@
 // speech (stress, phrasing, boundary tones, pitch range, declination, final lengthening, rate, rhythm),
 // the pauses between sentences and at colons and semicolons, and the fall of exclamations.
 //
-// Usage: mowa_prosody_measure [--every-vowel] SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]
+// Usage: mowa_prosody_measure [--strict] SENTENCES PLAIN.pho NATURAL.pho [--series FIRST COUNT OUT]
 //   SENTENCES  the sentences in UTF-8, one a line; mowa was given them joined by single spaces
 //   PLAIN.pho, NATURAL.pho  mowa's phoneme files of that text without and with --prosody=natural
+//   --strict   takes a vowel's pitch as the mean of its own pitch points (the line's value at its middle
+//              where it has none) and the end of a word or sentence as its last vowel's pitch, instead
+//              of the line over time and the line's value at the end of the last vowel
 //   --series   also writes the pitch and the phonemes of COUNT sentences from FIRST (counted from 0) in
 //              both modes to OUT, for bench/prosody/plot.sh
 //
@@ -14,10 +17,10 @@
 //     pause lines are a word; a ',' ';' ':' or a dash between spaces ends a phrase. The natural file has
 //     the same phonemes in the same order (the program checks it), so each of its phonemes is matched to
 //     its word by its place.
-//   - A vowel is one of the pl1 voice's vowels: a e i I o u e~ o~; a syllable is a vowel, but for an "i"
-//     right before another vowel of its word: mowa's transcription writes nie, się, ciało with an "i"
-//     line that a reader says as the softness of the consonant, not as a syllable of its own. With
-//     --every-vowel (first argument) every vowel line counts as a syllable.
+//   - A vowel is one of the pl1 voice's vowels: a e i I o u e~ o~; a syllable is a vowel nucleus. Every
+//     figure is taken in two readings: every vowel line a syllable (the first table); and an "i" right
+//     before another vowel of its word not a syllable (the second): mowa's transcription writes nie, się,
+//     mnie with an "i" line that a reader says as the softness of the consonant before it.
 //   - Stress: the last syllable but one; the third from the end in words ending in -yka or -ika; a word
 //     of one syllable is stressed on it.
 //   - Pitch: the pitch points of all phoneme lines joined by straight lines in time (as the synthesiser
@@ -174,9 +177,14 @@ bool isQuestionWord(const std::string& w) {
 }
 
 constexpr std::string_view pauseMarks = " ,.?!-;:";
-bool everyVowel = false;
 
-std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const PhoFile& plain) {
+// Which vowel lines are syllables.
+enum class Reading { everyVowel, softening };
+// How a vowel's pitch and a word's end are taken (--strict).
+bool strict = false;
+
+std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const PhoFile& plain,
+                                   Reading reading) {
     std::vector<Sentence> sentences;
     std::size_t pause = 0;  // the next pause line of the plain file
     std::size_t phone = 0;
@@ -220,7 +228,8 @@ std::vector<Sentence> cutSentences(const std::vector<std::string>& lines, const 
                     w.phones.push_back(p);
                     const bool softening =
                         plain.phones[p].symbol == "i" && p + 1 < until && plain.phones[p + 1].vowel;
-                    if (plain.phones[p].vowel && (everyVowel || !softening)) w.vowels.push_back(p);
+                    if (plain.phones[p].vowel && (reading == Reading::everyVowel || !softening))
+                        w.vowels.push_back(p);
                 }
                 const int n = static_cast<int>(w.vowels.size());
                 const std::string l = lower(w.text);
@@ -265,11 +274,20 @@ struct Mean {
 Figures measure(const std::vector<Sentence>& sentences, const PhoFile& f) {
     const Contour contour(f);
     std::vector<double> pitch(f.phones.size(), 0);
-    for (std::size_t i = 0; i < f.phones.size(); ++i)
-        if (f.phones[i].vowel)
-            pitch[i] = contour.mean(f.phones[i].start, f.phones[i].start + f.phones[i].duration);
+    for (std::size_t i = 0; i < f.phones.size(); ++i) {
+        const Phone& p = f.phones[i];
+        if (!p.vowel) continue;
+        if (!strict) {
+            pitch[i] = contour.mean(p.start, p.start + p.duration);
+        } else if (p.points.empty()) {
+            pitch[i] = contour.at(p.start + p.duration / 2);
+        } else {
+            for (const Point& q : p.points) pitch[i] += 12 * std::log2(q.hz / 100);
+            pitch[i] /= static_cast<double>(p.points.size());
+        }
+    }
     const auto endOf = [&](std::size_t v) {
-        return contour.at(f.phones[v].start + f.phones[v].duration - 0.5);
+        return strict ? pitch[v] : contour.at(f.phones[v].start + f.phones[v].duration - 0.5);
     };
     const auto dur = [&](std::size_t i) { return f.phones[i].duration; };
 
@@ -467,13 +485,13 @@ void writeSeries(const std::vector<Sentence>& sentences, const PhoFile& plain, c
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string_view(argv[1]) == "--every-vowel") {
-        everyVowel = true;
+    if (argc > 1 && std::string_view(argv[1]) == "--strict") {
+        strict = true;
         --argc;
         ++argv;
     }
     if (argc != 4 && argc != 8) {
-        std::cerr << "usage: mowa_prosody_measure [--every-vowel] SENTENCES PLAIN.pho NATURAL.pho [--series "
+        std::cerr << "usage: mowa_prosody_measure [--strict] SENTENCES PLAIN.pho NATURAL.pho [--series "
                      "FIRST COUNT OUT]\n";
         return 2;
     }
@@ -487,8 +505,10 @@ int main(int argc, char** argv) {
         if (!line.empty()) lines.push_back(line);
     const PhoFile plain = readPho(argv[2]), natural = readPho(argv[3]);
     checkSamePhonemes(plain, natural);
-    const std::vector<Sentence> sentences = cutSentences(lines, plain);
+    const std::vector<Sentence> sentences = cutSentences(lines, plain, Reading::everyVowel);
+    const std::vector<Sentence> softened = cutSentences(lines, plain, Reading::softening);
     const Figures p = measure(sentences, plain), n = measure(sentences, natural);
+    const Figures ps = measure(softened, plain), ns = measure(softened, natural);
     if (argc == 8)
         writeSeries(sentences, plain, natural, std::strtoul(argv[5], nullptr, 10),
                     std::strtoul(argv[6], nullptr, 10), argv[7]);
@@ -496,45 +516,55 @@ int main(int argc, char** argv) {
     int words = 0;
     for (const Sentence& s : sentences) words += static_cast<int>(s.words.size());
     std::printf(
-        "%zu sentences, %d words (%d inside phrases with two syllables or more), %d commas, %d colons and "
-        "semicolons; %d statements, %d yes/no questions, %d exclamations\n\n",
-        sentences.size(), words, n.t1Words, n.t3Commas, n.colons, n.t4Count, n.t5Count, n.exclamations);
-    int passed = 0, total = 0;
-    const auto row = [&](const char* name, const char* wanted, double plainValue, double naturalValue,
-                         double lo, double hi, const char* unit, bool counted = true) {
-        const bool ok = naturalValue >= lo && naturalValue <= hi;
+        "%zu sentences, %d words (%d inside phrases with two syllables or more; %d with an \"i\" before a "
+        "vowel not a syllable), %d commas, %d colons and semicolons; %d statements, %d yes/no questions, %d "
+        "exclamations%s\n\n",
+        sentences.size(), words, n.t1Words, ns.t1Words, n.t3Commas, n.colons, n.t4Count, n.t5Count,
+        n.exclamations, strict ? "; pitch from each vowel's own points" : "");
+    int passed = 0, passedSoftened = 0, total = 0;
+    const auto row = [&](const char* name, const char* wanted, double Figures::*figure, double lo, double hi,
+                         const char* unit, bool counted = true) {
+        const bool ok = n.*figure >= lo && n.*figure <= hi, okSoftened = ns.*figure >= lo && ns.*figure <= hi;
         if (counted) {
             ++total;
             passed += ok ? 1 : 0;
+            passedSoftened += okSoftened ? 1 : 0;
         }
-        std::printf("| %-50s | %-14s | %8.2f %-4s | %8.2f %-4s | %-4s |\n", name, wanted, plainValue, unit,
-                    naturalValue, unit, ok ? "yes" : "NO");
+        std::printf("| %-51s | %-8s | %-5s | %7.2f | %7.2f | %-3s | %7.2f | %7.2f | %-3s |\n", name, wanted,
+                    unit, p.*figure, n.*figure, ok ? "yes" : "NO", ps.*figure, ns.*figure,
+                    okSoftened ? "yes" : "NO");
     };
-    std::printf("| %-50s | %-14s | %13s | %13s | %-4s |\n", "target", "wanted", "plain", "natural", "met");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(52, '-').c_str(), std::string(16, '-').c_str(),
-                std::string(15, '-').c_str(), std::string(15, '-').c_str(), std::string(6, '-').c_str());
+    std::printf("| %-51s | %-8s | %-5s | %-27s | %-27s |\n", "", "", "", "every vowel a syllable",
+                "an \"i\" before a vowel not one");
+    std::printf("| %-51s | %-8s | %-5s | %7s | %7s | %-3s | %7s | %7s | %-3s |\n", "target", "wanted", "unit",
+                "plain", "natural", "met", "plain", "natural", "met");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(53, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(7, '-').c_str(), std::string(9, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(5, '-').c_str(), std::string(9, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(5, '-').c_str());
     constexpr double any = 1e9;
-    row("T1 stressed vowel / the word's unstressed ones", "1.15-1.5", p.t1, n.t1, 1.15, 1.5, "x");
-    row("T1b pitch peak on the stressed syllable", ">= 80", p.t1b, n.t1b, 80, 100, "%");
-    row("T1c stressed vowel above the unstressed ones", ">= 1.5", p.t1c, n.t1c, 1.5, any, "st");
-    row("T2 silence at a plain word boundary", "<= 10", p.t2, n.t2, 0, 10, "ms");
-    row("T3 comma pause", "150-350", p.t3, n.t3, 150, 350, "ms");
-    row("T3b rise before a comma (stressed vowel to end)", ">= 2", p.t3b, n.t3b, 2, any, "st");
-    row("T3b reset upward after a comma (mean)", "> 0", p.reset, n.reset, 1e-9, any, "st", false);
-    row("T3b reset upward after a comma (share)", "", p.resetShare, n.resetShare, 0, 100, "%", false);
-    row("T4 statement fall, last stressed vowel to end", ">= 4", p.t4, n.t4, 4, any, "st");
-    row("T4 statements falling at least 4 st", "", p.t4Share, n.t4Share, 0, 100, "%", false);
-    row("T5 yes/no question rise, last stressed vowel to end", ">= 4", p.t5, n.t5, 4, any, "st");
-    row("T5 questions rising at least 4 st", "", p.t5Share, n.t5Share, 0, 100, "%", false);
-    row("T6 pitch range per sentence", "6-12", p.t6, n.t6, 6, 12, "st");
-    row("T6b declination of stressed vowels (fall)", "0.5-2.5", p.t6b, n.t6b, 0.5, 2.5, "st/s");
-    row("T7 last vowel before a pause / word-final inside", "1.3-1.8", p.t7, n.t7, 1.3, 1.8, "x");
-    row("T8 articulation rate", "5-6.5", p.t8, n.t8, 5, 6.5, "syl/s");
-    row("T8b rhythm: nPVI of neighbouring vowels", "35-55", p.t8b, n.t8b, 35, 55, "");
-    std::printf("\ntargets met: %d of %d\n\n", passed, total);
-    row("between sentences", "400-800", p.between, n.between, 400, 800, "ms", false);
-    row("at a colon or semicolon", "250-500", p.colon, n.colon, 250, 500, "ms", false);
-    row("exclamation fall, last stressed vowel to end", ">= 5", p.exclamation, n.exclamation, 5, any, "st",
-        false);
+    row("T1 stressed vowel / the word's unstressed ones", "1.15-1.5", &Figures::t1, 1.15, 1.5, "x");
+    row("T1b pitch peak on the stressed syllable", ">= 80", &Figures::t1b, 80, 100, "%");
+    row("T1c stressed vowel above the unstressed ones", ">= 1.5", &Figures::t1c, 1.5, any, "st");
+    row("T2 silence at a plain word boundary", "<= 10", &Figures::t2, 0, 10, "ms");
+    row("T3 comma pause", "150-350", &Figures::t3, 150, 350, "ms");
+    row("T3b rise before a comma (stressed vowel to end)", ">= 2", &Figures::t3b, 2, any, "st");
+    row("T3b reset upward after a comma (mean)", "> 0", &Figures::reset, 1e-9, any, "st", false);
+    row("T3b reset upward after a comma (share)", "", &Figures::resetShare, 0, 100, "%", false);
+    row("T4 statement fall, last stressed vowel to end", ">= 4", &Figures::t4, 4, any, "st");
+    row("T4 statements falling at least 4 st", "", &Figures::t4Share, 0, 100, "%", false);
+    row("T5 yes/no question rise, last stressed vowel to end", ">= 4", &Figures::t5, 4, any, "st");
+    row("T5 questions rising at least 4 st", "", &Figures::t5Share, 0, 100, "%", false);
+    row("T6 pitch range per sentence", "6-12", &Figures::t6, 6, 12, "st");
+    row("T6b declination of stressed vowels (fall)", "0.5-2.5", &Figures::t6b, 0.5, 2.5, "st/s");
+    row("T7 last vowel before a pause / word-final inside", "1.3-1.8", &Figures::t7, 1.3, 1.8, "x");
+    row("T8 articulation rate", "5-6.5", &Figures::t8, 5, 6.5, "syl/s");
+    row("T8b rhythm: nPVI of neighbouring vowels", "35-55", &Figures::t8b, 35, 55, "");
+    std::printf(
+        "\ntargets met: %d of %d (every vowel a syllable), %d of %d (an \"i\" before a vowel not one)\n\n",
+        passed, total, passedSoftened, total);
+    row("between sentences", "400-800", &Figures::between, 400, 800, "ms", false);
+    row("at a colon or semicolon", "250-500", &Figures::colon, 250, 500, "ms", false);
+    row("exclamation fall, last stressed vowel to end", ">= 5", &Figures::exclamation, 5, any, "st", false);
     return 0;
 }

@@ -11,7 +11,7 @@ output=${2:-docs/prosody.png}
 command -v gnuplot >/dev/null || { echo "plot: gnuplot is missing (apt-get install gnuplot-nox)" >&2; exit 1; }
 tmp=$(mktemp -d /tmp/mowa-plot-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-bench/prosody/measure.sh "$build" "$tmp/series" >/dev/null
+bench/prosody/measure.sh "$build" bench/prosody/sentences.txt "$tmp/series" >/dev/null
 mkdir -p "$(dirname "$output")"
 
 # The sentences drawn, by their line in bench/prosody/sentences.txt counted from 0: a statement with a
