@@ -61,10 +61,10 @@ struct DurationFactors {
     double unstressed = 0.95;          // every other vowel
     double afterStress = 0.85;         // ... and the vowel right after the stressed one, besides
     double leaning = 0.75;             // a vowel of a word that leans on its neighbour, unstressed
-    double beforeVoiceless = 0.70;     // a vowel before a voiceless consonant of its own word
-    double closed = 0.82;              // a vowel before two consonants of its own word
-    double phraseFinalPause = 1.50;    // the last vowel before a pause
-    double phraseFinalNoPause = 1.15;  // the last vowel before a break without a pause
+    double beforeVoiceless = 0.65;     // a vowel before a voiceless consonant of its own word
+    double closed = 0.78;              // a vowel before two consonants of its own word
+    double phraseFinalPause = 1.75;    // the last vowel before a pause
+    double phraseFinalNoPause = 1.25;  // the last vowel before a break without a pause
     double finalCoda = 1.20;           // a consonant after the last vowel before a pause
     double cluster = 0.80;             // a consonant next to another consonant of its word
     double stressedOnset = 1.10;       // a consonant right before an accented stressed vowel
@@ -200,7 +200,7 @@ inline constexpr BoundaryRow boundaries[boundaryCount] = {
     {Boundary::semicolon,     370,  true,    1.5,  3.0, 40,   1.5,  0.5,  -3.0},
     {Boundary::statement,     600,  true,    2.5,  3.5, 30,   2.0,  0.6,  -4.0},  // falls to the bottom
     {Boundary::exclamation,   620,  true,    4.0,  5.0, 30,   3.0,  0.6,  -5.0},  // higher, and falls further
-    {Boundary::question,      620,  true,   -0.5, -1.5, 40,  -1.5,  0.15,  8.5},  // low, then the rise
+    {Boundary::question,      620,  true,   -0.5, -1.5, 40,  -1.5,  0.5,   9.0},  // low, then the rise
     {Boundary::whQuestion,    620,  true,    2.0,  2.5, 30,   1.0,  0.6,  -3.5},
 };
 // clang-format on
