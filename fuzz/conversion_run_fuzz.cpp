@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "prosody/prosody_tables.h"
 #include "run/conversion_run.h"
 
 namespace {
@@ -89,6 +90,13 @@ bool isPhonemeLine(std::string_view line) {
     return pitch > 0 && pitch < 1000;
 }
 
+// A pause the natural prosody writes: one of its boundaries' pauses.
+bool isBoundaryPause(int ms) {
+    for (const mowa::prosody::BoundaryRow& row : mowa::prosody::boundaries)
+        if (row.pause > 0 && row.pause == ms) return true;
+    return false;
+}
+
 // "symbol duration [position pitch]...", with a space before the line end when there are points; or
 // "_ duration". Gives the symbol, or an empty string for a line of another form.
 std::string_view naturalLineSymbol(std::string_view line) {
@@ -105,7 +113,10 @@ std::string_view naturalLineSymbol(std::string_view line) {
         const std::string_view field = rest.substr(at, end - at);
         if (!isNumber(field)) return {};
         const int value = std::atoi(std::string(field).c_str());
-        if (fields == 0 && (value < 25 || value > 600)) return {};
+        if (fields == 0 && !(symbol == "_" ? isBoundaryPause(value)
+                                           : value >= mowa::prosody::factors.shortest &&
+                                                 value <= mowa::prosody::factors.longest))
+            return {};
         if (fields % 2 == 1 && (value <= lastPosition || value > 100)) return {};
         if (fields % 2 == 1) lastPosition = value;
         if (fields > 0 && fields % 2 == 0 && (value < 100 || value > 500)) return {};
@@ -139,7 +150,8 @@ void checkNatural(std::string_view text, const std::string& plain) {
     if (result.outcome != mowa::RunOutcome::spoken) fail("the natural run did not speak");
     const std::string& pho = output.file;
     const std::size_t lastLineEnd = pho.find_last_of('\n');
-    const std::string_view last = std::string_view(pho).substr(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    const std::string_view last =
+        std::string_view(pho).substr(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
     if (!last.starts_with("_ ")) fail("the natural text ends in a pause line", last);
     if (phonemesOf(pho, true) != phonemesOf(plain, false)) fail("the natural run changed the phonemes");
     if (!console.text.ends_with(pho)) fail("the natural listing differs from its file");

@@ -92,6 +92,11 @@ public:
         }
     }
     constexpr std::size_t longestWord() const { return longest_; }
+    // Whether some table word has this many bytes and starts with this byte (small letters): most words
+    // of a text are told apart from the table words without hashing them.
+    constexpr bool mayHold(std::size_t size, unsigned char first) const {
+        return size <= longest_ && (sizes_ >> size & 1u) != 0 && firsts_[first];
+    }
     // Whether a row of the stress exceptions may end this word (small letters): its last three bytes are
     // the last three of some ending.
     constexpr bool mayEndStressException(std::string_view word) const {
@@ -124,12 +129,16 @@ private:
             words_[s] = word;
             flags_[s] |= flag;
             longest_ = std::max(longest_, word.size());
+            sizes_ |= std::uint32_t{1} << word.size();
+            firsts_[static_cast<unsigned char>(word.view()[0])] = true;
         }
     }
 
     std::array<WordText, slots> words_{};
     std::array<std::uint8_t, slots> flags_{};
     std::size_t longest_ = 0;                           // bytes of the longest table word
+    std::uint32_t sizes_ = 0;                           // bit n: a table word has n bytes
+    std::array<bool, 256> firsts_{};                    // the first bytes of the table words
     std::array<std::uint32_t, endingSlots> endings_{};  // the last three bytes of each ending, hashed
 };
 constexpr WordIndex wordIndex{};
@@ -138,15 +147,15 @@ static_assert(wordIndex.flagsOf(WordText("który").view()) == (breaksBefore | qu
 static_assert(wordIndex.flagsOf("kot") == 0);
 static_assert(wordIndex.mayEndStressException("muzyka") && !wordIndex.mayEndStressException("kota"));
 
-// Small letters, as the transcription makes them: a byte table made once from its mapping.
+// Small letters, as the transcription makes them: a byte table made once from its mapping, at start.
+const std::array<unsigned char, 256> smallLetterTable = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[static_cast<std::size_t>(b)] = toLowerPolish(static_cast<unsigned char>(b));
+    return t;
+}();
 const std::array<unsigned char, 256>& smallLetters() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = toLowerPolish(static_cast<unsigned char>(b));
-        return t;
-    }();
-    return table;
+    return smallLetterTable;
 }
 
 // A word of the text in small letters, the first 15 bytes of a longer one marked too long to look up.
@@ -182,7 +191,8 @@ struct WordFacts {
 };
 WordFacts factsOf(std::string_view word) {
     WordFacts facts;
-    if (word.size() <= wordIndex.longestWord()) facts.flags = wordIndex.flagsOf(SmallWord(word).view());
+    if (!word.empty() && wordIndex.mayHold(word.size(), smallLetters()[static_cast<unsigned char>(word[0])]))
+        facts.flags = wordIndex.flagsOf(SmallWord(word).view());
     if (word.size() >= 3) {
         const auto& lower = smallLetters();
         const char tail[3] = {static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 3])]),
@@ -247,6 +257,16 @@ struct SymbolIndex {
     }
 };
 constexpr SymbolIndex symbolIndex{};
+
+// The rows of the one-byte symbols, most of the transcription's, by their byte: no hashing for them.
+constexpr std::array<std::int8_t, 256> oneByteRows = [] {
+    std::array<std::int8_t, 256> rows{};
+    for (int b = 0; b < 256; ++b)
+        rows[static_cast<std::size_t>(b)] =
+            static_cast<std::int8_t>(b == 0 ? -1 : symbolIndex.find(static_cast<std::uint32_t>(b)));
+    return rows;
+}();
+static_assert(oneByteRows['a'] == symbolIndex.find("a") && oneByteRows['_'] < 0);
 static_assert(symbolIndex.find("ts'") >= 0 && phonemes[symbolIndex.find("ts'")].symbol == "ts'");
 static_assert(symbolIndex.find("e~") >= 0 && phonemes[symbolIndex.find("e~")].sound == Sound::vowel);
 static_assert(symbolIndex.find("_") < 0 && symbolIndex.find("q") < 0);
@@ -320,6 +340,11 @@ const HzTable& hzTable() {
 
 // The first four bytes of the transcription's pause line "_ 50\n", read as one number.
 constexpr std::uint32_t pauseHead = '_' | ' ' << 8 | '5' << 16 | '0' << 24;
+
+// The eight bytes " 0 ddd \n" after a line's duration, read as one number: the bytes but the digits.
+constexpr std::uint64_t pitchFormMask = 0xFFFF000000FFFFFFu;
+constexpr std::uint64_t pitchForm = std::uint64_t{' '} | std::uint64_t{'0'} << 8 | std::uint64_t{' '} << 16 |
+                                    std::uint64_t{' '} << 48 | std::uint64_t{'\n'} << 56;
 
 // The first line end at or after p, or `end`: eight bytes at a time, since lines are a dozen bytes long.
 inline const char* nextNewline(const char* p, const char* end) {
@@ -520,10 +545,12 @@ void NaturalProsody::State::take(std::string_view lines, std::string& out) {
                                                                              : 0;
             if (symbolSize != 0) {
                 // Every duration has two or three digits.
+                // q stays within the 16 bytes: at most 3 + 1 + 3 bytes before it, 8 from it.
                 const char* q = p + symbolSize + 1;
                 q += q[2] == ' ' ? 2 : 3;
-                if (end - q >= 8 && q[0] == ' ' && q[1] == '0' && q[2] == ' ' && q[6] == ' ' &&
-                    q[7] == '\n') {
+                std::uint64_t pitch;
+                std::memcpy(&pitch, q, 8);
+                if ((pitch & pitchFormMask) == pitchForm) {
                     const std::uint32_t key = head & (0xFFFFFFFFu >> (8 * (4 - symbolSize)));
                     onPhone(key, symbolSize, {p, static_cast<std::size_t>(q - p)}, out);
                     p = q + 8;
@@ -565,7 +592,9 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
     Phone& p = phones.emplace_back();
     p.symbol = symbol;
     p.symbolSize = static_cast<std::uint8_t>(symbolSize);
-    p.row = symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol)) : -1;
+    p.row = symbolSize == 1   ? oneByteRows[symbol & 0xFFu]
+            : symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol))
+                              : -1;
     if (p.row >= 0) {
         p.sound = phonemes[p.row].sound;
     } else {
