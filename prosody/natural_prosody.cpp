@@ -1235,6 +1235,48 @@ void naturalProsody(std::string_view lines, std::string_view sentence, SentenceT
     step.end(out);
 }
 
+namespace {
+
+// A pause line: "_" alone or followed by a space.
+bool isPauseLine(std::string_view line) {
+    return !line.empty() && line[0] == '_' && (line.size() == 1 || line[1] == ' ');
+}
+
+}  // namespace
+
+std::size_t naturalOffset(std::string_view plainLines, std::size_t plainOffset,
+                          std::string_view naturalLines) {
+    // The phoneme lines before the offset, and whether the last line before it was a pause line.
+    std::size_t phones = 0;
+    bool afterPause = false;
+    for (std::size_t at = 0; at < plainLines.size();) {
+        std::size_t end = plainLines.find('\n', at);
+        end = end == std::string_view::npos ? plainLines.size() : end + 1;
+        if (end > plainOffset) break;
+        const std::string_view line = plainLines.substr(at, end - at);
+        afterPause = isPauseLine(line);
+        if (!afterPause && line != "\n") ++phones;
+        at = end;
+    }
+    std::size_t at = 0;
+    while (at < naturalLines.size()) {
+        std::size_t end = naturalLines.find('\n', at);
+        end = end == std::string_view::npos ? naturalLines.size() : end + 1;
+        const std::string_view line = naturalLines.substr(at, end - at);
+        if (isPauseLine(line)) {
+            // Pauses between the phonemes counted are passed, and the one right after them when the
+            // plain lines had passed one; the offset stays before any other.
+            if (phones == 0 && !afterPause) break;
+            if (phones == 0) afterPause = false;
+        } else if (line != "\n") {
+            if (phones == 0) break;
+            --phones;
+        }
+        at = end;
+    }
+    return at;
+}
+
 std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence,
                                          SentenceType type) {
     std::vector<WordProsody> words;

@@ -70,6 +70,14 @@ private:
 // lines to `out`.
 void naturalProsody(std::string_view lines, std::string_view sentence, SentenceType type, std::string& out);
 
+// Where the speech of a sentence's text up to a point ends in its natural lines, given where it ends in
+// its plain lines (`plainOffset`, at a line's start; a speech server's index mark, say): after as many
+// phoneme lines, since the step keeps every phoneme in its order, and after the pause line that follows
+// them when the plain lines had just passed a pause line too. Inside a phrase, where words have no pause
+// line between them, that is the start of the next word.
+std::size_t naturalOffset(std::string_view plainLines, std::size_t plainOffset,
+                          std::string_view naturalLines);
+
 // The words of one whole sentence as the step reads them.
 std::vector<WordProsody> analyseSentence(std::string_view lines, std::string_view sentence,
                                          SentenceType type);

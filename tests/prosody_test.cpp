@@ -369,6 +369,60 @@ TEST(NaturalProsody, VeryLongPhraseIsCutAndKeepsItsPhonemes) {
               phonemes(parse(run(word + ".", Prosody::natural), true)));
 }
 
+// An offset in a sentence's plain lines (a speech server's index mark) found again in its natural lines:
+// at a word's edge inside a phrase, the next word's first phoneme; after a comma's pause line, after the
+// natural pause line too; the whole sentence, the whole of its lines.
+TEST(NaturalProsody, PlainOffsetsFoundInTheNaturalLines) {
+    std::string sentence = cp1250("Ala ma kota, a kot ma Alę.");
+    const std::string plain = linesOf(sentence);
+    std::string naturalLines;
+    naturalProsody(plain, sentence, SentenceType::statement, naturalLines);
+    // The offset just past the n-th pause line of the plain lines.
+    const auto afterPause = [&](int n) {
+        std::size_t at = 0;
+        for (int k = 0; k < n; ++k) at = plain.find("_ 50\n", at) + 5;
+        return at;
+    };
+    const auto phonemesBefore = [](std::string_view lines) {
+        std::vector<std::string> symbols;
+        for (const Line& l : parse(lines, false))
+            if (l.symbol != "_") symbols.push_back(l.symbol);
+        return symbols.size();
+    };
+    struct Case {
+        std::size_t plain;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, "the start"},
+        {afterPause(1), "after ala: inside the phrase, no pause line"},
+        {afterPause(2), "after ma"},
+        {afterPause(3), "after the comma's pause line"},
+        {afterPause(4), "after the space after the comma"},
+        {plain.find("_ 50\n", afterPause(2)), "before the comma's pause line"},
+        {plain.size(), "the end"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t at = naturalOffset(plain, c.plain, naturalLines);
+        ASSERT_LE(at, naturalLines.size()) << c.note;
+        EXPECT_TRUE(at == 0 || naturalLines[at - 1] == '\n') << c.note << ": at a line's start";
+        EXPECT_EQ(phonemesBefore(std::string_view(naturalLines).substr(0, at)),
+                  phonemesBefore(std::string_view(plain).substr(0, c.plain)))
+            << c.note;
+    }
+    // After "kota," and its pause: past the natural comma pause, at the a of "a kot".
+    const std::size_t afterComma = naturalOffset(plain, afterPause(3), naturalLines);
+    EXPECT_TRUE(naturalLines.substr(0, afterComma)
+                    .ends_with("_ " + std::to_string(prosody::boundaryRow(Boundary::comma).pause) + "\n"));
+    EXPECT_EQ(naturalOffset(plain, afterPause(4), naturalLines), afterComma);
+    // Before the comma's pause line: right after the a of "kota", before the natural pause.
+    const std::size_t beforeComma = naturalOffset(plain, plain.find("_ 50\n", afterPause(2)), naturalLines);
+    EXPECT_TRUE(naturalLines.substr(beforeComma).starts_with("_ "));
+    EXPECT_EQ(naturalOffset(plain, plain.size(), naturalLines), naturalLines.size());
+    // Inside the phrase the offset after a word is the next word's first phoneme: "m" of "ma".
+    EXPECT_TRUE(naturalLines.substr(naturalOffset(plain, afterPause(1), naturalLines)).starts_with("m "));
+}
+
 // A sentence without a type keeps the transcription's lines.
 TEST(NaturalProsody, SentenceWithoutTypeKeepsItsLines) {
     std::string sentence = "ala ma kota";
