@@ -305,12 +305,89 @@ inline char* writeNumber(char* p, unsigned value) {
     return p;
 }
 
-// Each phoneme's own length at the speaking rate.
-constexpr std::array<double, std::size(phonemes)> inherentAtTempo = [] {
-    std::array<double, std::size(phonemes)> ms{};
-    for (std::size_t r = 0; r < ms.size(); ++r) ms[r] = phonemes[r].inherent * factors.tempo;
-    return ms;
+// ---- Durations ----------------------------------------------------------------------------------
+
+// Which duration factors apply to a phoneme, as bits. A vowel's: its stress (two bits), then the factors
+// in the order they multiply; a consonant's: its own four; a glide's: which of its three factors.
+enum VowelDuration : unsigned {
+    unstressedVowel = 0,
+    leaningVowel = 1,
+    stressedPlainVowel = 2,
+    stressedAccentedVowel = 3,
+    afterStressBit = 4,
+    beforeVoicelessBit = 8,
+    closedBit = 16,
+    finalPauseBit = 32,
+    finalNoPauseBit = 64,
+    vowelDurations = 128,
+};
+enum ConsonantDuration : unsigned {
+    clusterBit = 1,
+    repeatedBit = 2,
+    stressedOnsetBit = 4,
+    finalCodaBit = 8,
+    consonantDurations = 16,
+};
+enum GlideDuration : unsigned { plainGlide, peakGlideBeforeStress, peakGlideAfterStress, glideDurations };
+
+// A length in ms with the factors of `m` applied, in the order the factors table gives them.
+constexpr double vowelScaled(double d, unsigned m) {
+    constexpr double stress[] = {factors.unstressed, factors.leaning, factors.stressedPlain,
+                                 factors.stressedAccented};
+    d *= stress[m & 3u];
+    if (m & afterStressBit) d *= factors.afterStress;
+    if (m & beforeVoicelessBit) d *= factors.beforeVoiceless;
+    if (m & closedBit) d *= factors.closed;
+    if (m & finalPauseBit) d *= factors.phraseFinalPause;
+    if (m & finalNoPauseBit) d *= factors.phraseFinalNoPause;
+    return d;
+}
+constexpr double consonantScaled(double d, unsigned m) {
+    if (m & clusterBit) d *= factors.cluster;
+    if (m & repeatedBit) d *= factors.repeated;
+    if (m & stressedOnsetBit) d *= factors.stressedOnset;
+    if (m & finalCodaBit) d *= factors.finalCoda;
+    return d;
+}
+constexpr double glideScaled(double d, unsigned m) {
+    constexpr double glide[] = {factors.glide, factors.glideBeforeStress, factors.glideAfterStress};
+    return d * glide[m];
+}
+constexpr std::uint16_t roundedDuration(double d) {
+    return static_cast<std::uint16_t>(
+        std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest));
+}
+
+// Every phoneme's length in whole ms for every set of factors, made while compiling from its own length at
+// the speaking rate: a phrase is timed by looking its lengths up.
+struct DurationTable {
+    std::array<std::array<std::uint16_t, vowelDurations>, std::size(phonemes)> vowel{};
+    std::array<std::array<std::uint16_t, consonantDurations>, std::size(phonemes)> consonant{};
+    std::array<std::array<std::uint16_t, glideDurations>, std::size(phonemes)> glide{};
+};
+constexpr double inherentAtTempo(std::size_t row) {
+    return phonemes[row].inherent * factors.tempo;
+}
+constexpr DurationTable durations = [] {
+    DurationTable t;
+    for (std::size_t r = 0; r < std::size(phonemes); ++r) {
+        for (unsigned m = 0; m < vowelDurations; ++m)
+            t.vowel[r][m] = roundedDuration(vowelScaled(inherentAtTempo(r), m));
+        for (unsigned m = 0; m < consonantDurations; ++m)
+            t.consonant[r][m] = roundedDuration(consonantScaled(inherentAtTempo(r), m));
+        for (unsigned m = 0; m < glideDurations; ++m)
+            t.glide[r][m] = roundedDuration(glideScaled(inherentAtTempo(r), m));
+    }
+    return t;
 }();
+// The table holds what the factors give one by one: a stressed "a" with an accent before a pause, a "k"
+// in a cluster before the accented vowel, a plain glide.
+static_assert(durations.vowel[0][stressedAccentedVowel | finalPauseBit] ==
+              roundedDuration(96 * factors.tempo * factors.stressedAccented * factors.phraseFinalPause));
+static_assert(durations.consonant[10][clusterBit | stressedOnsetBit] ==
+              roundedDuration(72 * factors.tempo * factors.cluster * factors.stressedOnset));
+static_assert(phonemes[0].symbol == "a" && phonemes[10].symbol == "k" && phonemes[3].symbol == "i");
+static_assert(durations.glide[3][plainGlide] == roundedDuration(52 * factors.tempo * factors.glide));
 
 // ---- Pitch in Hz --------------------------------------------------------------------------------
 
@@ -923,9 +1000,7 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
         for (std::size_t k = words.size(); k-- > 0 && nucleusWord == words.size();)
             if (words[k].accented) nucleusWord = k;
 
-    const double finalFactor = !row.tone       ? 1.0
-                               : row.pause > 0 ? factors.phraseFinalPause
-                                               : factors.phraseFinalNoPause;
+    const unsigned finalBit = !row.tone ? 0u : row.pause > 0 ? finalPauseBit : finalNoPauseBit;
     const bool finalCoda = row.tone && row.pause > 0;
     int time = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
@@ -944,48 +1019,48 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
         for (std::size_t i = w.firstPhone; i < end; ++i) {
             Phone& p = phones[i];
             const Sound next = i + 1 < end ? phones[i + 1].sound : Sound::none;
-            double d = p.row >= 0 ? inherentAtTempo[static_cast<std::size_t>(p.row)] : p.lineDuration;
             p.stressed = p.accent = false;
             p.tone = Tone::level;
+            const auto row = static_cast<std::size_t>(p.row);
             if (p.sound == Sound::vowel) {
                 p.stressed = vowel++ == w.stressed;
                 p.accent = p.stressed && w.accented;
-                if (p.stressed) {
-                    d *= p.accent ? factors.stressedAccented : factors.stressedPlain;
-                    stressedAt = i;
-                } else {
-                    d *= w.stressed < 0 ? factors.leaning : factors.unstressed;
-                }
-                if (afterStressed) d *= factors.afterStress;
-                if (next == Sound::voiceless) d *= factors.beforeVoiceless;
+                unsigned m = p.stressed       ? (p.accent ? stressedAccentedVowel : stressedPlainVowel)
+                             : w.stressed < 0 ? leaningVowel
+                                              : unstressedVowel;
+                if (p.stressed) stressedAt = i;
+                if (afterStressed) m |= afterStressBit;
+                if (next == Sound::voiceless) m |= beforeVoicelessBit;
                 if (next != Sound::none && next != Sound::vowel && next != Sound::glide && i + 2 < end &&
                     phones[i + 2].sound != Sound::vowel && phones[i + 2].sound != Sound::glide)
-                    d *= factors.closed;
-                if (i == lastVowel) d *= finalFactor;
+                    m |= closedBit;
+                if (i == lastVowel) m |= finalBit;
                 afterStressed = p.stressed;
                 if (p.accent && k == nucleusWord) nucleus = i;
+                p.duration = durations.vowel[row][m];
             } else if (p.sound == Sound::glide) {
-                d *= i != peakGlide                     ? factors.glide
-                     : stressedAt == none || vowel == 0 ? factors.glideBeforeStress
-                                                        : factors.glideAfterStress;
+                p.duration = durations.glide[row][i != peakGlide                     ? plainGlide
+                                                  : stressedAt == none || vowel == 0 ? peakGlideBeforeStress
+                                                                                     : peakGlideAfterStress];
             } else {
                 const Sound previous = i > w.firstPhone ? phones[i - 1].sound : Sound::none;
                 const auto consonant = [](Sound s) {
                     return s != Sound::none && s != Sound::vowel && s != Sound::glide;
                 };
-                if (consonant(previous) || consonant(next)) d *= factors.cluster;
-                if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row)
-                    d *= factors.repeated;
+                unsigned m = 0;
+                if (consonant(previous) || consonant(next)) m |= clusterBit;
+                if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row) m |= repeatedBit;
                 // The consonants that open the accented syllable: right before its vowel.
                 if (w.accented && vowel == w.stressed) {
                     std::size_t n = i + 1;
                     while (n < end && phones[n].sound != Sound::vowel) ++n;
-                    if (n < end) d *= factors.stressedOnset;
+                    if (n < end) m |= stressedOnsetBit;
                 }
-                if (finalCoda && i > lastVowel && lastVowel != none) d *= factors.finalCoda;
+                if (finalCoda && i > lastVowel && lastVowel != none) m |= finalCodaBit;
+                // A symbol the table does not know keeps the duration its line gives, with the factors.
+                p.duration = p.row >= 0 ? durations.consonant[row][m]
+                                        : roundedDuration(consonantScaled(p.lineDuration, m));
             }
-            p.duration = static_cast<std::uint16_t>(
-                std::clamp(static_cast<int>(d + 0.5), factors.shortest, factors.longest));
             time += p.duration;
             if (i == nucleus) nucleusEndTime = time;
             if (i == lastVowel) lastVowelStartTime = time - p.duration;
@@ -1046,7 +1121,15 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         writtenRoom = 2 * phones.size() * mostLineBytes + 16;
         written = std::make_unique_for_overwrite<char[]>(writtenRoom);
     }
+    // The phrase's state in locals: the lines are written through a char pointer, which the compiler must
+    // otherwise assume may change any member.
     char* w = written.get();
+    const Phone* const ph = phones.data();
+    const std::size_t last = lastVowel, nucleusAt = nucleus;
+    const bool fresh = freshStart, asksFact = whQuestion;
+    const int tailStart = nucleusEndTime, tailEnd = lastVowelStartTime;
+    int accents = accentsInPhrase;
+    float fallen = declined;
     // The accent under way, its height above the baseline; the boundary's pitch at the end of the nucleus,
     // before the last vowel and at the end, relative to the baseline at the nucleus.
     float height = static_cast<float>(pitchShape.firstAccent), nucleusBase = 0;
@@ -1056,10 +1139,10 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
     int time = 0;
     std::size_t word = 0, wordEnd = words.empty() ? 0 : words[0].firstPhone + words[0].phoneCount;
     for (std::size_t i = 0; i < none; ++i) {
-        const Phone& p = phones[i];
-        const float base = start - declined;
+        const Phone& p = ph[i];
+        const float base = start - fallen;
         const bool voweled = p.sound == Sound::vowel || p.sound == Sound::glide;
-        if (!voweled && !(i == 0 && freshStart) && !(i + 1 == none && row.tone && lastVowel < i)) {
+        if (!voweled && !(i == 0 && fresh) && !(i + 1 == none && row.tone && last < i)) {
             // Most consonants: no pitch point of their own, the synthesiser goes on between the vowels'.
             std::memcpy(w, &p.symbol, 4);
             w += p.symbolSize;
@@ -1068,7 +1151,7 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
             *w++ = '\n';
             onPoint = false;
             time += p.duration;
-            declined = std::min(mostDeclined, declined + perMs * static_cast<float>(p.duration));
+            fallen = std::min(mostDeclined, fallen + perMs * static_cast<float>(p.duration));
             continue;
         }
         std::array<std::uint8_t, 3> at{};
@@ -1082,17 +1165,16 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         if (p.tone == Tone::accent || p.tone == Tone::accentToGlide ||
             (p.tone == Tone::peakGlide && p.sound == Sound::glide)) {
             // A new accent: its height, one downstep below the last in the phrase.
-            if (p.tone != Tone::peakGlide || phones[i + 1].accent) {
-                height = std::max(
-                    static_cast<float>(pitchShape.lowestAccent),
-                    static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accentsInPhrase));
+            if (p.tone != Tone::peakGlide || ph[i + 1].accent) {
+                height = std::max(static_cast<float>(pitchShape.lowestAccent),
+                                  static_cast<float>(pitchShape.firstAccent - pitchShape.downstep * accents));
                 while (i >= wordEnd && word + 1 < words.size()) {
                     ++word;
                     wordEnd = words[word].firstPhone + words[word].phoneCount;
                 }
-                if (whQuestion && (words[word].facts.flags & questionWord))
+                if (asksFact && (words[word].facts.flags & questionWord))
                     height = static_cast<float>(pitchShape.questionWordAccent);
-                ++accentsInPhrase;
+                ++accents;
             }
         }
         const float accentStart = static_cast<float>(pitchShape.accentStart);
@@ -1136,7 +1218,7 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
                 nucleusBase = base;
                 point(0, base + static_cast<float>(row.nucleusStart));
                 point(row.peakAt, base + static_cast<float>(row.nucleusPeak));
-                point(100, base + (i == lastVowel ? final : nucleusEnd));
+                point(100, base + (i == last ? final : nucleusEnd));
                 break;
             case Tone::nucleusToGlide:
                 nucleusBase = base;
@@ -1144,24 +1226,24 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
                 point(100, base + static_cast<float>(row.nucleusPeak));
                 break;
             case Tone::nucleusGlide:
-                if (phones[i + 1].stressed) nucleusBase = base;  // the nucleus is the vowel after it
+                if (ph[i + 1].stressed) nucleusBase = base;  // the nucleus is the vowel after it
                 point(50, nucleusBase + static_cast<float>(row.nucleusPeak) +
                               (row.nucleusPeak >= row.nucleusStart ? lift : 0.0f));
                 break;
             case Tone::tail: {
                 // A straight line in time from the end of the nucleus to the start of the last vowel.
-                const float span = static_cast<float>(std::max(1, lastVowelStartTime - nucleusEndTime));
+                const float span = static_cast<float>(std::max(1, tailEnd - tailStart));
                 const auto along = [&](int t) {
                     return nucleusBase + nucleusEnd +
                            (beforeLast - nucleusEnd) *
-                               std::clamp(static_cast<float>(t - nucleusEndTime) / span, 0.0f, 1.0f);
+                               std::clamp(static_cast<float>(t - tailStart) / span, 0.0f, 1.0f);
                 };
                 point(0, along(time));
                 point(100, along(time + p.duration));
                 break;
             }
             case Tone::last:
-                if (nucleus == none) nucleusBase = base;
+                if (nucleusAt == none) nucleusBase = base;
                 point(0, nucleusBase + beforeLast);
                 point(100, nucleusBase + final);
                 break;
@@ -1169,8 +1251,8 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         if (!voweled) {
             // A phrase after a pause starts from its baseline, not from where the last one ended; the
             // consonants after its last vowel hold its last pitch.
-            if (i == 0 && freshStart) point(0, base);
-            if (i + 1 == none && row.tone && lastVowel < i) point(100, nucleusBase + final);
+            if (i == 0 && fresh) point(0, base);
+            if (i + 1 == none && row.tone && last < i) point(100, nucleusBase + final);
         } else if (onPoint && points > 1 && at[0] == 0) {
             // Right after a vowel's last point the contour goes on from there: a point of its own at the
             // same instant would be a jump.
@@ -1178,7 +1260,7 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
             at = {at[1], at[2], 0};
             pitch = {pitch[1], pitch[2], 0};
         } else if (i > 0 && points > 1 && at[0] == 0 &&
-                   (phones[i - 1].sound == Sound::vowel || phones[i - 1].sound == Sound::glide)) {
+                   (ph[i - 1].sound == Sound::vowel || ph[i - 1].sound == Sound::glide)) {
             // Right after another vowel, with no consonant between: the line goes on from its last point.
             --points;
             at = {at[1], at[2], 0};
@@ -1202,10 +1284,11 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         *w++ = '\n';
 
         time += p.duration;
-        declined = std::min(mostDeclined, declined + perMs * static_cast<float>(p.duration));
+        fallen = std::min(mostDeclined, fallen + perMs * static_cast<float>(p.duration));
     }
     out.append(written.get(), static_cast<std::size_t>(w - written.get()));
-    if (row.tone) accentsInPhrase = 0;
+    declined = fallen;
+    accentsInPhrase = row.tone ? 0 : accents;
     endsOnPoint = row.pause == 0 && onPoint;
 }
 
