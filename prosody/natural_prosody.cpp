@@ -539,6 +539,7 @@ struct NaturalProsody::State {
     // Found by timePhrase for voicePhrase: the phrase's last vowel, its nucleus, and the ms from the
     // phrase's start to the end of each.
     std::size_t lastVowel = 0, nucleus = 0;
+    std::vector<std::uint32_t> voweled;  // timePhrase's: the phrase's vowels and glides in order
     int nucleusEndTime = 0, lastVowelStartTime = 0;
     std::string_view wordText(const Word& w) const {
         return text.substr(w.textBegin, w.textEnd - w.textBegin);
@@ -1002,74 +1003,83 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
 
     const unsigned finalBit = !row.tone ? 0u : row.pause > 0 ? finalPauseBit : finalNoPauseBit;
     const bool finalCoda = row.tone && row.pause > 0;
+    // The consonants after the last vowel before a pause, from here on.
+    const std::size_t codaFrom = finalCoda && lastVowel != none ? lastVowel + 1 : SIZE_MAX;
+    // The phrase in locals (see voicePhrase), and the vowels and glides in order, for the tones around the
+    // accents.
+    Phone* const ph = phones.data();
+    const std::size_t last = lastVowel;
+    std::size_t nucleusAt = none;
+    if (voweled.size() < none) voweled.resize(none);
+    std::uint32_t* const voweledAt = voweled.data();
+    std::size_t voweledCount = 0;
+    const auto consonant = [](Sound s) { return s == Sound::voiced || s == Sound::voiceless; };
     int time = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
         const Word& w = words[k];
-        const std::size_t end = w.firstPhone + w.phoneCount;
+        const std::size_t first = w.firstPhone, end = first + w.phoneCount;
         // An "i" right before the word's last vowel; it takes the word's pitch peak (see Tone).
         std::size_t peakGlide = none;
-        for (std::size_t i = end; i-- > w.firstPhone;)
-            if (phones[i].sound == Sound::vowel) {
-                if (i > w.firstPhone && phones[i - 1].sound == Sound::glide) peakGlide = i - 1;
+        for (std::size_t i = end; i-- > first;)
+            if (ph[i].sound == Sound::vowel) {
+                if (i > first && ph[i - 1].sound == Sound::glide) peakGlide = i - 1;
                 break;
             }
         int vowel = 0;
         bool afterStressed = false;
         std::size_t stressedAt = none;
-        for (std::size_t i = w.firstPhone; i < end; ++i) {
-            Phone& p = phones[i];
-            const Sound next = i + 1 < end ? phones[i + 1].sound : Sound::none;
+        Sound previous = Sound::none;
+        const int onsetBefore = w.accented ? w.stressed : -1;  // the vowel whose consonants are its onset
+        for (std::size_t i = first; i < end; ++i) {
+            Phone& p = ph[i];
+            const Sound sound = p.sound;
+            const Sound next = i + 1 < end ? ph[i + 1].sound : Sound::none;
             p.stressed = p.accent = false;
             p.tone = Tone::level;
             const auto row = static_cast<std::size_t>(p.row);
-            if (p.sound == Sound::vowel) {
-                p.stressed = vowel++ == w.stressed;
-                p.accent = p.stressed && w.accented;
-                unsigned m = p.stressed       ? (p.accent ? stressedAccentedVowel : stressedPlainVowel)
+            if (sound == Sound::vowel) {
+                voweledAt[voweledCount++] = static_cast<std::uint32_t>(i);
+                const bool stressed = vowel++ == w.stressed;
+                const bool accent = stressed && w.accented;
+                p.stressed = stressed;
+                p.accent = accent;
+                unsigned m = stressed         ? (accent ? stressedAccentedVowel : stressedPlainVowel)
                              : w.stressed < 0 ? leaningVowel
                                               : unstressedVowel;
-                if (p.stressed) stressedAt = i;
-                if (afterStressed) m |= afterStressBit;
-                if (next == Sound::voiceless) m |= beforeVoicelessBit;
-                if (next != Sound::none && next != Sound::vowel && next != Sound::glide && i + 2 < end &&
-                    phones[i + 2].sound != Sound::vowel && phones[i + 2].sound != Sound::glide)
-                    m |= closedBit;
-                if (i == lastVowel) m |= finalBit;
-                afterStressed = p.stressed;
-                if (p.accent && k == nucleusWord) nucleus = i;
+                if (stressed) stressedAt = i;
+                m |= afterStressed ? afterStressBit : 0u;
+                m |= next == Sound::voiceless ? beforeVoicelessBit : 0u;
+                if (consonant(next) && i + 2 < end && consonant(ph[i + 2].sound)) m |= closedBit;
+                if (i == last) m |= finalBit;
+                afterStressed = stressed;
+                if (accent && k == nucleusWord) nucleusAt = i;
                 p.duration = durations.vowel[row][m];
-            } else if (p.sound == Sound::glide) {
+            } else if (sound == Sound::glide) {
+                voweledAt[voweledCount++] = static_cast<std::uint32_t>(i);
                 p.duration = durations.glide[row][i != peakGlide                     ? plainGlide
                                                   : stressedAt == none || vowel == 0 ? peakGlideBeforeStress
                                                                                      : peakGlideAfterStress];
             } else {
-                const Sound previous = i > w.firstPhone ? phones[i - 1].sound : Sound::none;
-                const auto consonant = [](Sound s) {
-                    return s != Sound::none && s != Sound::vowel && s != Sound::glide;
-                };
-                unsigned m = 0;
-                if (consonant(previous) || consonant(next)) m |= clusterBit;
-                if (previous != Sound::none && p.row >= 0 && phones[i - 1].row == p.row) m |= repeatedBit;
-                // The consonants that open the accented syllable: right before its vowel.
-                if (w.accented && vowel == w.stressed) {
-                    std::size_t n = i + 1;
-                    while (n < end && phones[n].sound != Sound::vowel) ++n;
-                    if (n < end) m |= stressedOnsetBit;
-                }
-                if (finalCoda && i > lastVowel && lastVowel != none) m |= finalCodaBit;
+                unsigned m = consonant(previous) || consonant(next) ? clusterBit : 0u;
+                if (previous != Sound::none && p.row >= 0 && ph[i - 1].row == p.row) m |= repeatedBit;
+                // The consonants that open the accented syllable: right before its vowel (a vowel of the
+                // word is still to come).
+                m |= vowel == onsetBefore && vowel < w.vowels ? stressedOnsetBit : 0u;
+                m |= i >= codaFrom ? finalCodaBit : 0u;
                 // A symbol the table does not know keeps the duration its line gives, with the factors.
                 p.duration = p.row >= 0 ? durations.consonant[row][m]
                                         : roundedDuration(consonantScaled(p.lineDuration, m));
             }
+            previous = sound;
             time += p.duration;
-            if (i == nucleus) nucleusEndTime = time;
-            if (i == lastVowel) lastVowelStartTime = time - p.duration;
+            if (i == nucleusAt) nucleusEndTime = time;
+            if (i == last) lastVowelStartTime = time - p.duration;
         }
         // The tones of the word's own accent.
         if (stressedAt == none) {
             if (peakGlide != none) {
-                phones[peakGlide].tone = Tone::leaningGlide;
-                phones[peakGlide + 1].tone = Tone::afterLeaningGlide;
+                ph[peakGlide].tone = Tone::leaningGlide;
+                ph[peakGlide + 1].tone = Tone::afterLeaningGlide;
             }
             continue;
         }
@@ -1077,32 +1087,31 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
         const bool isNucleus = k == nucleusWord;
         if (peakGlide != none && peakGlide > stressedAt) {
             // zostanie: the stressed vowel rises to the "i", which holds the peak; the last vowel falls.
-            phones[stressedAt].tone = isNucleus ? Tone::nucleusToGlide : Tone::accentToGlide;
-            phones[peakGlide].tone = isNucleus ? Tone::nucleusGlide : Tone::peakGlide;
-            if (!isNucleus) phones[peakGlide + 1].tone = Tone::fallFromPeak;
+            ph[stressedAt].tone = isNucleus ? Tone::nucleusToGlide : Tone::accentToGlide;
+            ph[peakGlide].tone = isNucleus ? Tone::nucleusGlide : Tone::peakGlide;
+            if (!isNucleus) ph[peakGlide + 1].tone = Tone::fallFromPeak;
         } else if (peakGlide != none && peakGlide + 1 == stressedAt) {
             // nie, mnie: the "i" holds the peak and the vowel falls from it.
-            phones[peakGlide].tone = isNucleus ? Tone::nucleusGlide : Tone::peakGlide;
-            if (!isNucleus) phones[stressedAt].tone = Tone::fallFromPeak;
+            ph[peakGlide].tone = isNucleus ? Tone::nucleusGlide : Tone::peakGlide;
+            if (!isNucleus) ph[stressedAt].tone = Tone::fallFromPeak;
         } else {
-            phones[stressedAt].tone = isNucleus ? Tone::nucleus : Tone::accent;
+            ph[stressedAt].tone = isNucleus ? Tone::nucleus : Tone::accent;
         }
     }
+    nucleus = nucleusAt;
     // The tones of the vowels around the accents, and of those after the nucleus.
-    for (std::size_t i = 0, before = none; i < none; ++i) {
-        Phone& p = phones[i];
-        if (p.sound != Sound::vowel && p.sound != Sound::glide) continue;
-        if (nucleus != none && i > nucleus && p.tone != Tone::nucleusGlide) {
-            p.tone = i == lastVowel ? Tone::last : Tone::tail;
+    for (std::size_t v = 0; v < voweledCount; ++v) {
+        const std::size_t i = voweledAt[v];
+        Phone& p = ph[i];
+        Phone* const before = v > 0 ? &ph[voweledAt[v - 1]] : nullptr;
+        if (nucleusAt != none && i > nucleusAt && p.tone != Tone::nucleusGlide) {
+            p.tone = i == last ? Tone::last : Tone::tail;
         } else if (p.tone == Tone::accent || p.tone == Tone::accentToGlide ||
-                   (p.tone == Tone::peakGlide && phones[i + 1].tone == Tone::fallFromPeak &&
-                    phones[i + 1].accent)) {
-            if (before != none && phones[before].tone == Tone::level)
-                phones[before].tone = Tone::beforeAccent;
-        } else if (p.tone == Tone::level && before != none && phones[before].tone == Tone::accent) {
+                   (p.tone == Tone::peakGlide && ph[i + 1].tone == Tone::fallFromPeak && ph[i + 1].accent)) {
+            if (before != nullptr && before->tone == Tone::level) before->tone = Tone::beforeAccent;
+        } else if (p.tone == Tone::level && before != nullptr && before->tone == Tone::accent) {
             p.tone = Tone::afterAccent;
         }
-        before = i;
     }
     if (nucleus == none && lastVowel != none && row.tone && phones[lastVowel].tone == Tone::level)
         phones[lastVowel].tone = Tone::last;  // a phrase of unaccented words still ends in its tone
