@@ -80,6 +80,9 @@ public:
             std::size_t s = endingSlotOf(key);
             while (endings_[s] != 0 && endings_[s] != key) s = (s + 1) % endingSlots;
             endings_[s] = key;
+            const std::string_view e = row.ending.view();
+            set(endingPairs_, pairBit(static_cast<unsigned char>(e[e.size() - 2]),
+                                      static_cast<unsigned char>(e[e.size() - 1])));
         }
     }
 
@@ -92,10 +95,15 @@ public:
         }
     }
     constexpr std::size_t longestWord() const { return longest_; }
-    // Whether some table word has this many bytes and starts with this byte (small letters): most words
-    // of a text are told apart from the table words without hashing them.
-    constexpr bool mayHold(std::size_t size, unsigned char first) const {
-        return size <= longest_ && (sizes_ >> size & 1u) != 0 && firsts_[first];
+    // Whether some table word has this many bytes, starts with this byte and ends with that one (small
+    // letters): most words of a text are told apart from the table words without hashing them.
+    constexpr bool mayHold(std::size_t size, unsigned char first, unsigned char last) const {
+        return size <= longest_ && has(firsts_[size], first) && has(lasts_[size], last);
+    }
+    // Whether some stress exception ends with these two bytes (small letters), as far as a set of 4,096
+    // bits can tell: most words are passed over without hashing their ending.
+    constexpr bool mayEndWith(unsigned char beforeLast, unsigned char last) const {
+        return has(endingPairs_, pairBit(beforeLast, last));
     }
     // Whether a row of the stress exceptions may end this word (small letters): its last three bytes are
     // the last three of some ending.
@@ -129,16 +137,31 @@ private:
             words_[s] = word;
             flags_[s] |= flag;
             longest_ = std::max(longest_, word.size());
-            sizes_ |= std::uint32_t{1} << word.size();
-            firsts_[static_cast<unsigned char>(word.view()[0])] = true;
+            set(firsts_[word.size()], static_cast<unsigned char>(word.view().front()));
+            set(lasts_[word.size()], static_cast<unsigned char>(word.view().back()));
         }
     }
 
     std::array<WordText, slots> words_{};
     std::array<std::uint8_t, slots> flags_{};
-    std::size_t longest_ = 0;                           // bytes of the longest table word
-    std::uint32_t sizes_ = 0;                           // bit n: a table word has n bytes
-    std::array<bool, 256> firsts_{};                    // the first bytes of the table words
+    std::size_t longest_ = 0;  // bytes of the longest table word
+    // Sets of bits: per size, the first and the last bytes of the table words of that size; the last
+    // two bytes of the stress endings.
+    template <std::size_t Bits>
+    using BitSet = std::array<std::uint64_t, Bits / 64>;
+    template <std::size_t Words>
+    static constexpr bool has(const std::array<std::uint64_t, Words>& set, std::size_t bit) {
+        return (set[bit / 64] >> (bit % 64) & 1u) != 0;
+    }
+    template <std::size_t Words>
+    static constexpr void set(std::array<std::uint64_t, Words>& set, std::size_t bit) {
+        set[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    static constexpr std::size_t pairBit(unsigned char beforeLast, unsigned char last) {
+        return (beforeLast & 0x3Fu) << 6 | (last & 0x3Fu);
+    }
+    std::array<BitSet<256>, 16> firsts_{}, lasts_{};  // a table word holds at most 15 bytes
+    BitSet<4096> endingPairs_{};
     std::array<std::uint32_t, endingSlots> endings_{};  // the last three bytes of each ending, hashed
 };
 constexpr WordIndex wordIndex{};
@@ -146,6 +169,8 @@ static_assert(wordIndex.flagsOf(WordText("się").view()) == enclitic);
 static_assert(wordIndex.flagsOf(WordText("który").view()) == (breaksBefore | questionWord));
 static_assert(wordIndex.flagsOf("kot") == 0);
 static_assert(wordIndex.mayEndStressException("muzyka") && !wordIndex.mayEndStressException("kota"));
+static_assert(wordIndex.mayHold(3, 's', 0xEA) && !wordIndex.mayHold(3, 'k', 't') &&
+              wordIndex.mayEndWith('k', 'a'));
 
 // Small letters, as the transcription makes them: a byte table made once from its mapping, at start.
 const std::array<unsigned char, 256> smallLetterTable = [] {
@@ -191,10 +216,13 @@ struct WordFacts {
 };
 WordFacts factsOf(std::string_view word) {
     WordFacts facts;
-    if (!word.empty() && wordIndex.mayHold(word.size(), smallLetters()[static_cast<unsigned char>(word[0])]))
+    if (word.empty()) return facts;
+    const auto& lower = smallLetters();
+    const unsigned char last = lower[static_cast<unsigned char>(word.back())];
+    if (wordIndex.mayHold(word.size(), lower[static_cast<unsigned char>(word.front())], last))
         facts.flags = wordIndex.flagsOf(SmallWord(word).view());
-    if (word.size() >= 3) {
-        const auto& lower = smallLetters();
+    if (word.size() >= 3 &&
+        wordIndex.mayEndWith(lower[static_cast<unsigned char>(word[word.size() - 2])], last)) {
         const char tail[3] = {static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 3])]),
                               static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 2])]),
                               static_cast<char>(lower[static_cast<unsigned char>(word[word.size() - 1])])};
@@ -258,15 +286,23 @@ struct SymbolIndex {
 };
 constexpr SymbolIndex symbolIndex{};
 
-// The rows of the one-byte symbols, most of the transcription's, by their byte: no hashing for them.
-constexpr std::array<std::int8_t, 256> oneByteRows = [] {
-    std::array<std::int8_t, 256> rows{};
-    for (int b = 0; b < 256; ++b)
-        rows[static_cast<std::size_t>(b)] =
-            static_cast<std::int8_t>(b == 0 ? -1 : symbolIndex.find(static_cast<std::uint32_t>(b)));
-    return rows;
+// The rows and sounds of the one-byte symbols, most of the transcription's, by their byte: no hashing
+// for them.
+struct OneByteSymbol {
+    std::int8_t row = -1;
+    Sound sound = Sound::voiced;  // as a symbol the table does not know is taken
+};
+constexpr std::array<OneByteSymbol, 256> oneByteSymbols = [] {
+    std::array<OneByteSymbol, 256> symbols{};
+    for (int b = 1; b < 256; ++b) {
+        OneByteSymbol& one = symbols[static_cast<std::size_t>(b)];
+        one.row = static_cast<std::int8_t>(symbolIndex.find(static_cast<std::uint32_t>(b)));
+        if (one.row >= 0) one.sound = phonemes[static_cast<std::size_t>(one.row)].sound;
+    }
+    return symbols;
 }();
-static_assert(oneByteRows['a'] == symbolIndex.find("a") && oneByteRows['_'] < 0);
+static_assert(oneByteSymbols['a'].row == symbolIndex.find("a") && oneByteSymbols['a'].sound == Sound::vowel &&
+              oneByteSymbols['_'].row < 0);
 static_assert(symbolIndex.find("ts'") >= 0 && phonemes[symbolIndex.find("ts'")].symbol == "ts'");
 static_assert(symbolIndex.find("e~") >= 0 && phonemes[symbolIndex.find("e~")].sound == Sound::vowel);
 static_assert(symbolIndex.find("_") < 0 && symbolIndex.find("q") < 0);
@@ -670,12 +706,15 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
     Phone& p = phones.emplace_back();
     p.symbol = symbol;
     p.symbolSize = static_cast<std::uint8_t>(symbolSize);
-    p.row = symbolSize == 1   ? oneByteRows[symbol & 0xFFu]
-            : symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol))
-                              : -1;
-    if (p.row >= 0) {
-        p.sound = phonemes[p.row].sound;
+    if (symbolSize == 1) {
+        const OneByteSymbol one = oneByteSymbols[symbol & 0xFFu];
+        p.row = one.row;
+        p.sound = one.sound;
     } else {
+        p.row = symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol)) : std::int8_t{-1};
+        if (p.row >= 0) p.sound = phonemes[p.row].sound;
+    }
+    if (p.row < 0) {
         // A symbol the table does not know keeps the duration its line gives.
         unsigned duration = 0;
         for (std::size_t i = std::min(head.size(), symbolSize + 1);
