@@ -310,7 +310,7 @@ static_assert(symbolIndex.find("_") < 0 && symbolIndex.find("q") < 0);
 // ---- Numbers as text ----------------------------------------------------------------------------
 
 // The decimal digits of every number below 1000, made while compiling: a line's numbers are each one copy.
-struct NumberText {
+struct alignas(8) NumberText {
     std::array<char, 4> text{};
     std::uint8_t size = 0;
 };
@@ -325,6 +325,14 @@ constexpr std::array<NumberText, 1000> numberTexts = [] {
     return texts;
 }();
 static_assert(numberTexts[560].size == 3 && numberTexts[560].text[0] == '5' && numberTexts[7].size == 1);
+
+// A number below 1000, as a duration (never above `factors.longest`) or a point's place in its phoneme.
+static_assert(factors.longest < 1000);
+inline char* writeSmallNumber(char* p, unsigned value) {
+    const NumberText& t = numberTexts[value];
+    std::memcpy(p, t.text.data(), 4);
+    return p + t.size;
+}
 
 inline char* writeNumber(char* p, unsigned value) {
     if (value < 1000) {
@@ -1195,7 +1203,7 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
             std::memcpy(w, &p.symbol, 4);
             w += p.symbolSize;
             *w++ = ' ';
-            w = writeNumber(w, p.duration);
+            w = writeSmallNumber(w, p.duration);
             *w++ = '\n';
             onPoint = false;
             time += p.duration;
@@ -1319,10 +1327,10 @@ void NaturalProsody::State::voicePhrase(const BoundaryRow& row, std::string& out
         std::memcpy(w, &p.symbol, 4);
         w += p.symbolSize;
         *w++ = ' ';
-        w = writeNumber(w, p.duration);
+        w = writeSmallNumber(w, p.duration);
         for (int k = 0; k < points; ++k) {
             *w++ = ' ';
-            w = writeNumber(w, at[static_cast<std::size_t>(k)]);
+            w = writeSmallNumber(w, at[static_cast<std::size_t>(k)]);
             *w++ = ' ';
             const NumberText& digits = hz(pitch[static_cast<std::size_t>(k)]);
             std::memcpy(w, digits.text.data(), 4);
