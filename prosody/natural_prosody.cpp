@@ -791,7 +791,8 @@ void NaturalProsody::State::onPause(std::string& out) {
             if (bytes.is(static_cast<unsigned char>(text[i]), ByteClasses::bracket)) bracketPending = true;
     }
     cursor = markAt < text.size() ? markAt + 1 : text.size();
-    pending = std::max(pending, boundaryOf(markAt));
+    // A space, the most frequent mark, is no break.
+    if (markAt < text.size() && text[markAt] != ' ') pending = std::max(pending, boundaryOf(markAt));
 }
 
 bool NaturalProsody::State::conjunctionBreak(std::string_view word, std::uint8_t flags) const {
@@ -816,6 +817,12 @@ void NaturalProsody::State::openWord(std::string& out) {
     // line end first splits it, and the brackets before and after its letters.
     std::size_t at = cursor, firstLetter = std::string_view::npos, lastLetter = 0,
                 firstSpace = std::string_view::npos, lastBracket = std::string_view::npos;
+    // Most words are letters right up to their pause mark: their letters are passed with one test a byte.
+    if (at < text.size() && bytes.is(static_cast<unsigned char>(text[at]), ByteClasses::letter)) {
+        firstLetter = at;
+        while (at < text.size() && bytes.is(static_cast<unsigned char>(text[at]), ByteClasses::letter)) ++at;
+        lastLetter = at - 1;
+    }
     for (; at < text.size(); ++at) {
         const std::uint8_t c = bytes.of[static_cast<unsigned char>(text[at])];
         if (c & ByteClasses::pauseMark) break;
