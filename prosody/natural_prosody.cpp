@@ -567,7 +567,7 @@ struct NaturalProsody::State {
     // A phoneme line read: its symbol as one number and its size, and the line up to its duration's end.
     [[gnu::always_inline]] inline void onPhone(std::uint32_t symbol, std::size_t symbolSize,
                                                std::string_view head, std::string& out);
-    void onPause(std::string& out);
+    [[gnu::always_inline]] inline void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
     void splitAtSpaces(std::size_t first);
@@ -778,7 +778,7 @@ Boundary NaturalProsody::State::boundaryOf(std::size_t markAt) const {
     return Boundary::word;
 }
 
-void NaturalProsody::State::onPause(std::string& out) {
+inline void NaturalProsody::State::onPause(std::string& out) {
     (void)out;
     std::size_t markAt;
     if (wordOpen) {
