@@ -64,6 +64,16 @@ enum WordFlag : std::uint8_t {
     questionWord = 16,
 };
 
+// Sets of bits as arrays of 64-bit words.
+template <std::size_t Words>
+constexpr bool hasBit(const std::array<std::uint64_t, Words>& set, std::size_t bit) {
+    return (set[bit / 64] >> (bit % 64) & 1u) != 0;
+}
+template <std::size_t Words>
+constexpr void setBit(std::array<std::uint64_t, Words>& set, std::size_t bit) {
+    set[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
 // The table words as one open-addressed hash of their bytes, made while compiling.
 class WordIndex {
 public:
@@ -81,8 +91,8 @@ public:
             while (endings_[s] != 0 && endings_[s] != key) s = (s + 1) % endingSlots;
             endings_[s] = key;
             const std::string_view e = row.ending.view();
-            set(endingPairs_, pairBit(static_cast<unsigned char>(e[e.size() - 2]),
-                                      static_cast<unsigned char>(e[e.size() - 1])));
+            setBit(endingPairs_, pairBit(static_cast<unsigned char>(e[e.size() - 2]),
+                                         static_cast<unsigned char>(e[e.size() - 1])));
         }
     }
 
@@ -98,12 +108,12 @@ public:
     // Whether some table word has this many bytes, starts with this byte and ends with that one (small
     // letters): most words of a text are told apart from the table words without hashing them.
     constexpr bool mayHold(std::size_t size, unsigned char first, unsigned char last) const {
-        return size <= longest_ && has(firsts_[size], first) && has(lasts_[size], last);
+        return size <= longest_ && hasBit(firsts_[size], first) && hasBit(lasts_[size], last);
     }
     // Whether some stress exception ends with these two bytes (small letters), as far as a set of 4,096
     // bits can tell: most words are passed over without hashing their ending.
     constexpr bool mayEndWith(unsigned char beforeLast, unsigned char last) const {
-        return has(endingPairs_, pairBit(beforeLast, last));
+        return hasBit(endingPairs_, pairBit(beforeLast, last));
     }
     // Whether a row of the stress exceptions may end this word (small letters): its last three bytes are
     // the last three of some ending.
@@ -137,8 +147,8 @@ private:
             words_[s] = word;
             flags_[s] |= flag;
             longest_ = std::max(longest_, word.size());
-            set(firsts_[word.size()], static_cast<unsigned char>(word.view().front()));
-            set(lasts_[word.size()], static_cast<unsigned char>(word.view().back()));
+            setBit(firsts_[word.size()], static_cast<unsigned char>(word.view().front()));
+            setBit(lasts_[word.size()], static_cast<unsigned char>(word.view().back()));
         }
     }
 
@@ -149,14 +159,6 @@ private:
     // two bytes of the stress endings.
     template <std::size_t Bits>
     using BitSet = std::array<std::uint64_t, Bits / 64>;
-    template <std::size_t Words>
-    static constexpr bool has(const std::array<std::uint64_t, Words>& set, std::size_t bit) {
-        return (set[bit / 64] >> (bit % 64) & 1u) != 0;
-    }
-    template <std::size_t Words>
-    static constexpr void set(std::array<std::uint64_t, Words>& set, std::size_t bit) {
-        set[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
     static constexpr std::size_t pairBit(unsigned char beforeLast, unsigned char last) {
         return (beforeLast & 0x3Fu) << 6 | (last & 0x3Fu);
     }
