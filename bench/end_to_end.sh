@@ -4,7 +4,8 @@
 #        BUILD_FOLDER/bench/mowa_menu_soak and BUILD_FOLDER/bench/mowa_io_floor, so configure with
 #        -DMOWA_BENCH=ON, the default)
 # Prints input MB/s and peak resident memory per input byte for each case (the corpus also with
-# --normalize, and how its speed compares); mowa's wall time against the I/O floor (the same input read
+# --normalize and with --prosody=natural, and how their speed compares, and one long sentence natural);
+# mowa's wall time against the I/O floor (the same input read
 # and as many bytes written the same way, with no transcription), in pairs of runs taken by turns; the
 # instructions per input byte on the first 1 MB of the corpus where valgrind is installed; and the
 # resident memory of one menu session after 100 and after 1,000 conversions.
@@ -79,8 +80,11 @@ measure() {
 }
 measure "corpus" "$tmp/corpus.txt"
 measure "corpus --normalize" "$tmp/corpus.txt" --normalize
-awk '$1 == "corpus" { if ($2 == "--normalize") normalized = $3; else plain = $2 }
-     END { printf "corpus with --normalize: %.0f%% of the speed without it\n", 100 * plain / normalized }' "$tmp/per-mb"
+measure "corpus --prosody=natural" "$tmp/corpus.txt" --prosody=natural
+awk '$1 == "corpus" { if ($2 == "--normalize") normalized = $3; else if ($2 == "--prosody=natural") natural = $3; else plain = $2 }
+     END { printf "corpus with --normalize: %.0f%% of the speed without it\n", 100 * plain / normalized
+           printf "corpus with --prosody=natural: %.0f%% of the speed without it\n", 100 * plain / natural }' "$tmp/per-mb"
+measure "natural, one sentence 10 MB" "$tmp/sentence10.txt" --prosody=natural
 for mb in 10 50; do measure "one sentence $mb MB" "$tmp/sentence$mb.txt"; done
 for mb in 10 50; do measure "one word $mb MB" "$tmp/word$mb.txt"; done
 measure "short, then 50 MB one" "$tmp/mixed50.txt"

@@ -2,7 +2,9 @@
 // Checks what must hold for every text: the run ends normally; without a sentence mark there is only
 // the message; with one, every line of the phoneme text is a phoneme line or a pause line, the text
 // ends in the pause line "_ 50", the console shows the same bytes as the file, and before them only
-// the fixed messages of the transcription.
+// the fixed messages of the transcription. The same text with the natural prosody: every line a phoneme
+// line with at most three pitch points or a pause line, the same phonemes in the same order, and a pause
+// line at the end.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "prosody/prosody_tables.h"
 #include "run/conversion_run.h"
 
 namespace {
@@ -87,6 +90,73 @@ bool isPhonemeLine(std::string_view line) {
     return pitch > 0 && pitch < 1000;
 }
 
+// A pause the natural prosody writes: one of its boundaries' pauses.
+bool isBoundaryPause(int ms) {
+    for (const mowa::prosody::BoundaryRow& row : mowa::prosody::boundaries)
+        if (row.pause > 0 && row.pause == ms) return true;
+    return false;
+}
+
+// "symbol duration [position pitch]...", with a space before the line end when there are points; or
+// "_ duration". Gives the symbol, or an empty string for a line of another form.
+std::string_view naturalLineSymbol(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || space == 0 || space > 3) return {};
+    const std::string_view symbol = line.substr(0, space);
+    std::string_view rest = line.substr(space + 1);
+    const bool points = rest.ends_with(' ');
+    if (points) rest.remove_suffix(1);
+    int fields = 0, lastPosition = -1;
+    for (std::size_t at = 0; at <= rest.size(); ++fields) {
+        std::size_t end = rest.find(' ', at);
+        if (end == std::string_view::npos) end = rest.size();
+        const std::string_view field = rest.substr(at, end - at);
+        if (!isNumber(field)) return {};
+        const int value = std::atoi(std::string(field).c_str());
+        if (fields == 0 && !(symbol == "_" ? isBoundaryPause(value)
+                                           : value >= mowa::prosody::factors.shortest &&
+                                                 value <= mowa::prosody::factors.longest))
+            return {};
+        if (fields % 2 == 1 && (value <= lastPosition || value > 100)) return {};
+        if (fields % 2 == 1) lastPosition = value;
+        if (fields > 0 && fields % 2 == 0 && (value < 100 || value > 500)) return {};
+        at = end + 1;
+    }
+    if (fields % 2 != 1 || fields > 7 || points != (fields > 1)) return {};
+    if (symbol == "_" && fields != 1) return {};
+    return symbol;
+}
+
+std::string phonemesOf(std::string_view pho, bool natural) {
+    std::string symbols;
+    for (std::size_t start = 0; start < pho.size();) {
+        std::size_t end = pho.find('\n', start);
+        if (end == std::string_view::npos) end = pho.size();
+        const std::string_view line = pho.substr(start, end - start);
+        const std::string_view symbol = natural ? naturalLineSymbol(line) : line.substr(0, line.find(' '));
+        if (symbol.empty()) fail("not a line of the natural prosody", line);
+        if (symbol != "_") (symbols += symbol) += ' ';
+        start = end + 1;
+    }
+    return symbols;
+}
+
+// The text spoken with the natural prosody: its lines well-formed, its phonemes the plain run's.
+void checkNatural(std::string_view text, const std::string& plain) {
+    mowa::StringConsole console;
+    MemoryPhoOutput output;
+    const mowa::RunResult result =
+        mowa::processText(text, console, output, mowa::Listing::shown, mowa::Prosody::natural);
+    if (result.outcome != mowa::RunOutcome::spoken) fail("the natural run did not speak");
+    const std::string& pho = output.file;
+    const std::size_t lastLineEnd = pho.find_last_of('\n');
+    const std::string_view last =
+        std::string_view(pho).substr(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    if (!last.starts_with("_ ")) fail("the natural text ends in a pause line", last);
+    if (phonemesOf(pho, true) != phonemesOf(plain, false)) fail("the natural run changed the phonemes");
+    if (!console.text.ends_with(pho)) fail("the natural listing differs from its file");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -150,5 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("unknown message", message);
         messages.remove_prefix(end + 1);
     }
+    checkNatural(text, pho);
     return 0;
 }

@@ -27,11 +27,11 @@ constexpr bool isSentenceMark(unsigned char c) {
 
 constexpr std::string_view noMarkMessage = "Nie rozpoznano Prozodii!!!";
 
-// Cuts `text` into sentences and transcribes each into `sink`, as the shared speech text does; text after
-// the last mark is never spoken. True when the text held a sentence mark: a text with one has a sentence,
-// since a run of marks ends with a mark that is kept.
-bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console) {
-    SpeechText speech(text, TextAfterLastMark::dropped, &console);
+// Cuts `text` into sentences and transcribes each into `sink` with the prosody asked for, as the shared
+// speech text does; text after the last mark is never spoken. True when the text held a sentence mark: a
+// text with one has a sentence, since a run of marks ends with a mark that is kept.
+bool transcribeText(std::string_view text, PhoTextSink& sink, Console& console, Prosody prosody) {
+    SpeechText speech(text, TextAfterLastMark::dropped, &console, prosody);
     bool markSeen = false;
     while (speech.next(sink)) markSeen = true;
     return markSeen;
@@ -71,8 +71,8 @@ struct PieceSlot {
 // Pieces of a long text, transcribed by worker threads and handed on by the calling thread in text order.
 class PiecePipeline {
 public:
-    PiecePipeline(std::vector<std::string_view> pieces, std::size_t slots)
-        : pieces_(std::move(pieces)), slots_(slots) {}
+    PiecePipeline(std::vector<std::string_view> pieces, std::size_t slots, Prosody prosody)
+        : pieces_(std::move(pieces)), slots_(slots), prosody_(prosody) {}
     PiecePipeline(const PiecePipeline&) = delete;
     PiecePipeline& operator=(const PiecePipeline&) = delete;
     ~PiecePipeline() { stopWorkers(); }
@@ -101,7 +101,7 @@ public:
                 if (failure_) break;
             }
             if (slot.inPlace) {
-                markSeen = transcribeText(pieces_[k], sink, console) || markSeen;
+                markSeen = transcribeText(pieces_[k], sink, console, prosody_) || markSeen;
             } else {
                 if (!slot.console.text.empty()) {
                     console.write(slot.console.text);
@@ -149,7 +149,7 @@ private:
                     // than the last.
                     const std::size_t room = linesPerCharacter * std::max(pieces_[k].size(), 2 * pieceBytes);
                     slot.lines.reserve(room);
-                    markSeen = transcribeText(pieces_[k], slot.lines, slot.console);
+                    markSeen = transcribeText(pieces_[k], slot.lines, slot.console, prosody_);
                 }
                 std::lock_guard lock(mutex_);
                 slot.markSeen = markSeen;
@@ -175,6 +175,7 @@ private:
 
     const std::vector<std::string_view> pieces_;
     std::vector<PieceSlot> slots_;
+    const Prosody prosody_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -187,10 +188,10 @@ private:
 // transcribeText over a long text, in pieces cut between sentences. Each sentence is transcribed from its
 // own bytes alone, so the pieces' lines, joined in order, are the text's; console lines come out in the
 // order a single pass writes them, each piece's after the pieces' before it.
-bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& console) {
+bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& console, Prosody prosody) {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>(processors, mostThreads);
-    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, sink, console);
+    if (threads < 2 || text.size() < 2 * pieceBytes) return transcribeText(text, sink, console, prosody);
 
     std::vector<std::string_view> pieces;
     MarkFinder marks(text);
@@ -201,10 +202,10 @@ bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& conso
         pieces.push_back(text.substr(start, end - start));
         start = end;
     }
-    if (pieces.size() < 2) return transcribeText(text, sink, console);
+    if (pieces.size() < 2) return transcribeText(text, sink, console, prosody);
 
-    PiecePipeline pipeline(std::move(pieces), piecesPerThread * threads);
-    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, sink, console);
+    PiecePipeline pipeline(std::move(pieces), piecesPerThread * threads, prosody);
+    if (pipeline.startWorkers(threads) == 0) return transcribeText(text, sink, console, prosody);
     return pipeline.handOn(sink, console);
 }
 
@@ -213,15 +214,16 @@ bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& conso
 RunResult convertText(CharList&& text, const RunSettings& settings, Console& console, PhoOutput& output) {
     ByteBuffer bytes = doubleBackslashes(std::move(text).take());
     if (settings.normalize) bytes = normalizeText(bytes.view());  // the text's own bytes are let go at once
-    return processText(bytes.view(), console, output, settings.listing);
+    return processText(bytes.view(), console, output, settings.listing, settings.prosody);
 }
 
-RunResult processText(std::string_view text, Console& console, PhoOutput& output, Listing listing) {
+RunResult processText(std::string_view text, Console& console, PhoOutput& output, Listing listing,
+                      Prosody prosody) {
     NullConsole silent;
     Console& transcriptionConsole = listing == Listing::shown ? console : silent;
     // The draft takes the lines as they come; the run's text never has to be held in memory.
     const std::unique_ptr<PhoDraft> draft = output.startDraft();
-    if (!transcribeInPieces(text, *draft, transcriptionConsole)) {
+    if (!transcribeInPieces(text, *draft, transcriptionConsole, prosody)) {
         console.write("\n");
         console.writeLine(noMarkMessage);
         return {RunOutcome::noMark, {}};

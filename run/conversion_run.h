@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "prosody/natural_prosody.h"
 #include "text/char_list.h"
 #include "text/console.h"
 #include "transcription/frame.h"
@@ -55,11 +56,12 @@ struct RunResult {
 // Whether the phoneme text is listed on the console, with the transcription's own console lines.
 enum class Listing { shown, quiet };
 
-// How a text is converted: with its numbers, dates and abbreviations read as words first or not, and
-// listed on the console or not.
+// How a text is converted: with its numbers, dates and abbreviations read as words first or not, listed
+// on the console or not, and spoken with which prosody.
 struct RunSettings {
     bool normalize = false;
     Listing listing = Listing::shown;
+    Prosody prosody = Prosody::plain;
 };
 
 // The conversion of a text as its reader gives it. The text enters the run with every backslash written
@@ -68,8 +70,9 @@ RunResult convertText(CharList&& text, const RunSettings& settings, Console& con
 
 // Runs the whole conversion of `text`: its sentences transcribed into a draft of the phoneme file,
 // which is listed, put in place and handed to the player. Quiet runs list nothing; the message for a
-// text without a sentence mark still goes to the console.
+// text without a sentence mark still goes to the console. The natural prosody changes the durations,
+// pauses and pitch of every sentence's lines on their way out.
 RunResult processText(std::string_view text, Console& console, PhoOutput& output,
-                      Listing listing = Listing::shown);
+                      Listing listing = Listing::shown, Prosody prosody = Prosody::plain);
 
 }  // namespace mowa

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "prosody/natural_sentences.h"
 #include "text/char_list.h"
 
 namespace mowa {
@@ -56,10 +57,55 @@ std::size_t MarkFinder::next(std::size_t from) {
     return first;
 }
 
-SpeechText::SpeechText(std::string_view text, TextAfterLastMark after, Console* console)
-    : text_(text), after_(after), console_(console != nullptr ? *console : silent_), marks_(text) {}
+// The natural prosody's step, with the sink given for each sentence. NaturalSentences writes to one sink
+// for its whole life; it writes to this one, which passes everything on to the sink of the sentence under
+// way. A whole sentence's lines go through a step of their own, for next(SentenceLines&).
+class SpeechText::NaturalStep final : public PhoTextSink {
+public:
+    NaturalStep() : sentences_(*this) {}
+
+    void transcribe(std::string& sentence, PhoTextSink& sink, Console& console) {
+        to_ = &sink;
+        sentences_.transcribe(sentence, console);
+        to_ = nullptr;
+    }
+
+    void natural(std::string_view lines, std::string_view sentence, std::string& out) {
+        whole_.begin(sentence, sentenceTypeOf(sentence));
+        whole_.take(lines, out);
+        whole_.end(out);
+    }
+
+    std::span<char> room(std::size_t bytes) override { return to_->room(bytes); }
+    void took(std::size_t bytes) override { to_->took(bytes); }
+    void append(std::string_view bytes) override { to_->append(bytes); }
+
+private:
+    PhoTextSink* to_ = nullptr;
+    NaturalSentences sentences_;
+    NaturalProsody whole_;
+};
+
+SpeechText::SpeechText(std::string_view text, TextAfterLastMark after, Console* console, Prosody prosody)
+    : text_(text),
+      after_(after),
+      console_(console != nullptr ? *console : silent_),
+      marks_(text),
+      natural_(prosody == Prosody::natural ? std::make_unique<NaturalStep>() : nullptr) {}
+
+SpeechText::~SpeechText() = default;
 
 std::optional<SentenceSpan> SpeechText::next(PhoTextSink& sink) {
+    const std::optional<SentenceSpan> span = cutNext();
+    if (!span) return span;
+    if (natural_)
+        natural_->transcribe(sentence_, sink, console_);
+    else
+        transcribeSentence(sentence_, sink, console_);
+    return span;
+}
+
+std::optional<SentenceSpan> SpeechText::cutNext() {
     // The sentence's bytes as the conversion run collects them: everything up to the next kept mark (line
     // ends, spaces, NULs, any byte), without the marks dropped before it, every backslash twice.
     sentence_.clear();
@@ -72,7 +118,6 @@ std::optional<SentenceSpan> SpeechText::next(PhoTextSink& sink) {
         sentence_.push_back(text_[mark]);
         const SentenceSpan span{at_, mark + 1};
         at_ = mark + 1;
-        transcribeSentence(sentence_, sink, console_);
         return span;
     }
     // No mark is left: what remains is the text after the last mark.
@@ -83,28 +128,44 @@ std::optional<SentenceSpan> SpeechText::next(PhoTextSink& sink) {
     sentence_.clear();
     appendDoubled(sentence_, rest);
     sentence_.push_back('.');
-    transcribeSentence(sentence_, sink, console_);
     return SentenceSpan{text_.size() - rest.size(), text_.size()};
 }
 
 bool SpeechText::next(SentenceLines& sentence) {
-    lines_.clear();
-    const std::optional<SentenceSpan> span = next(lines_);
+    const std::optional<SentenceSpan> span = cutNext();
     if (!span) return false;
     static_cast<SentenceSpan&>(sentence) = *span;
-    sentence.lines.assign(lines_.content());
+    lines_.clear();
+    transcribeSentence(sentence_, lines_, console_);
+    if (natural_) {
+        // The plain lines are kept beside the natural ones: linesBefore finds its places in them.
+        sentence.plainLines.assign(lines_.content());
+        sentence.lines.clear();
+        natural_->natural(sentence.plainLines, sentence_, sentence.lines);
+    } else {
+        sentence.lines.assign(lines_.content());
+        sentence.plainLines.clear();
+    }
     return true;
 }
 
 std::size_t SpeechText::linesBefore(const SentenceLines& sentence, std::size_t offset) const {
+    if (!natural_) return plainLinesBefore(sentence, sentence.lines, offset);
     if (offset <= sentence.begin) return 0;
     if (offset >= sentence.end) return sentence.lines.size();
+    return naturalOffset(sentence.plainLines, plainLinesBefore(sentence, sentence.plainLines, offset),
+                         sentence.lines);
+}
+
+std::size_t SpeechText::plainLinesBefore(const SentenceSpan& sentence, std::string_view lines,
+                                         std::size_t offset) const {
+    if (offset <= sentence.begin) return 0;
+    if (offset >= sentence.end) return lines.size();
     const auto kept = [this](std::size_t i) { return isPauseMark(text_[i]) && !isDroppedMark(text_, i); };
     std::size_t pauses = 0;
     for (std::size_t i = sentence.begin; i < offset; ++i) pauses += kept(i);
 
     // The start of the pause line of the pause mark `pauses` (from 0), or the lines' end.
-    const std::string_view lines = sentence.lines;
     const auto pauseLine = [lines](std::size_t pauses) {
         // No phoneme symbol starts with '_', so "_ " is always a pause line's start.
         std::size_t at = lines.find("_ ");

@@ -27,7 +27,8 @@ bool convert(CharList&& list, std::string_view source, const Options& options, C
              Console& errors, PhoOutput& output) {
     RunResult result;
     try {
-        const RunSettings settings{options.normalize, options.quiet ? Listing::quiet : Listing::shown};
+        const RunSettings settings{options.normalize, options.quiet ? Listing::quiet : Listing::shown,
+                                   options.prosody};
         result = convertText(std::move(list), settings, console, output);
     } catch (const std::bad_alloc&) {
         sayNoMemory(console, errors, source);

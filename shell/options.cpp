@@ -34,6 +34,9 @@ const std::string_view usageText =
     "      --rate X       speaks X times as fast (from 0.25 to 4; 1 by default)\n"
     "      --pitch X      speaks at X times the pitch (from 0.25 to 4; 1 by default)\n"
     "      --volume X     speaks at the volume ratio X (from 0.01 to 3; 1.5 by default)\n"
+    "      --prosody=MODE plain (the default) speaks every word on the contour of its sentence type;\n"
+    "                     natural stresses words, runs them together in phrases, pauses and changes\n"
+    "                     pitch at punctuation as a reader does\n"
     "      --stop         stops the speech of the players of the phoneme file (mowa.pho, or -o FILE)\n"
     "                     in the working directory, spoken and waiting alike, and converts nothing\n"
     "  -h, --help         shows this help\n"
@@ -44,10 +47,10 @@ const std::string_view usageText =
 
 namespace {
 
-enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop, rate, pitch, volume };
+enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop, rate, pitch, volume, prosody };
 
 // What an option takes after it.
-enum class Value { none, file, ratio };
+enum class Value { none, file, ratio, mode };
 
 struct OptionSpec {
     char shortName;  // 0: long form only
@@ -69,6 +72,7 @@ constexpr OptionSpec optionTable[] = {
     {0,   "rate",      Value::ratio, Flag::rate},
     {0,   "pitch",     Value::ratio, Flag::pitch},
     {0,   "volume",    Value::ratio, Flag::volume},
+    {0,   "prosody",   Value::mode,  Flag::prosody},
 };
 // clang-format on
 
@@ -101,7 +105,14 @@ std::string ratioProblem(std::string_view shownName, std::string_view value, Fla
 
 // What a missing value should have been.
 std::string_view valueName(const OptionSpec& spec) {
-    return spec.value == Value::ratio ? "a number" : "a file name";
+    switch (spec.value) {
+        case Value::ratio:
+            return "a number";
+        case Value::mode:
+            return "a mode, 'plain' or 'natural'";
+        default:
+            return "a file name";
+    }
 }
 
 const OptionSpec* findShort(char name) {
@@ -130,6 +141,15 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
         return "option " + quoted(shownName) + " needs a file name, not '-' (standard output)";
     if (spec.value == Value::ratio)
         if (std::string problem = ratioProblem(shownName, value, spec.flag); !problem.empty()) return problem;
+    if (spec.flag == Flag::prosody) {
+        if (value == "plain")
+            options.prosody = Prosody::plain;
+        else if (value == "natural")
+            options.prosody = Prosody::natural;
+        else
+            return "option " + quoted(shownName) + " takes 'plain' or 'natural', not " + quoted(value);
+        return {};
+    }
     switch (spec.flag) {
         case Flag::help:
             parsed.outcome = OptionsOutcome::help;
@@ -164,6 +184,8 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
         case Flag::volume:
             options.volume = value;
             break;
+        case Flag::prosody:
+            break;  // taken above
     }
     return {};
 }

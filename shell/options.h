@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "prosody/natural_prosody.h"
+
 namespace mowa {
 
 // The default phoneme file, in the working folder.
@@ -30,6 +32,7 @@ struct Options {
     std::string rate;
     std::string pitch;
     std::string volume{"1.5"};
+    Prosody prosody = Prosody::plain;     // how the sentences are spoken
 };
 
 enum class OptionsOutcome { run, help, version, usageError };
