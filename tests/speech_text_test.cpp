@@ -1,6 +1,6 @@
 // The shared interface of the conversion: text to sentences to phoneme lines, one sentence at a time, with
-// the choice of what becomes of the text after the last mark, and where a place in a sentence's text lies in
-// its lines.
+// the choice of what becomes of the text after the last mark, the plain or the natural prosody, and where a
+// place in a sentence's text lies in its lines.
 
 #include "run/speech_text.h"
 
@@ -18,26 +18,34 @@ namespace mowa {
 namespace {
 
 // The phoneme text mowa writes for `text`, with the line end its file leaves off.
-std::string mowaLines(std::string_view text) {
+std::string mowaLines(std::string_view text, Prosody prosody = Prosody::plain) {
     StringConsole console;
     MemoryPhoOutput output;
-    if (processText(text, console, output, Listing::quiet).outcome != RunOutcome::spoken) return "";
+    if (processText(text, console, output, Listing::quiet, prosody).outcome != RunOutcome::spoken) return "";
     return output.file + "\n";
 }
 
 struct Walked {
     std::vector<SentenceLines> sentences;
-    std::string lines;  // all of them, in order
+    std::string lines;       // all of them, in order
+    std::string plainLines;  // with the natural prosody: the plain lines they were made from
+    std::string sunk;        // the lines of next(PhoTextSink&) over the same text
 };
 
-Walked walk(std::string_view text, TextAfterLastMark after) {
+Walked walk(std::string_view text, TextAfterLastMark after, Prosody prosody = Prosody::plain) {
     Walked walked;
-    SpeechText speech(text, after);
+    SpeechText speech(text, after, nullptr, prosody);
     SentenceLines sentence;
     while (speech.next(sentence)) {
         walked.lines += sentence.lines;
+        walked.plainLines += sentence.plainLines;
         walked.sentences.push_back(sentence);
     }
+    PhoTextBuffer sink;
+    SpeechText sunk(text, after, nullptr, prosody);
+    while (sunk.next(sink)) {
+    }
+    walked.sunk = sink.content();
     return walked;
 }
 
@@ -61,10 +69,27 @@ TEST(SpeechText, GivesMowasLinesSentenceBySentence) {
     };
     for (const std::string& text : texts) {
         ASSERT_FALSE(text.empty());
-        EXPECT_EQ(walk(text, TextAfterLastMark::dropped).lines, mowaLines(text)) << text.substr(0, 40);
+        const Walked plain = walk(text, TextAfterLastMark::dropped);
+        EXPECT_EQ(plain.lines, mowaLines(text)) << text.substr(0, 40);
+        EXPECT_EQ(plain.sunk, plain.lines) << text.substr(0, 40);
+        EXPECT_EQ(plain.plainLines, "") << text.substr(0, 40);
+        // The natural prosody gives mowa --prosody=natural's lines, sentence by sentence or into a sink,
+        // and keeps the plain lines beside them.
+        const Walked natural = walk(text, TextAfterLastMark::dropped, Prosody::natural);
+        EXPECT_EQ(natural.lines, mowaLines(text, Prosody::natural)) << text.substr(0, 40);
+        EXPECT_EQ(natural.sunk, natural.lines) << text.substr(0, 40);
+        EXPECT_EQ(natural.plainLines, plain.lines) << text.substr(0, 40);
     }
     EXPECT_EQ(walk(readFile(MOWA_TEST_DATA "/golden/paragraph.txt"), TextAfterLastMark::dropped).lines,
               readFile(MOWA_TEST_DATA "/golden/paragraph.pho") + "\n");
+    const std::vector<std::pair<std::string, std::string>> naturalGoldens = {
+        {MOWA_TEST_DATA "/golden/paragraph.txt", MOWA_TEST_DATA "/golden/paragraph_natural.pho"},
+        {MOWA_TEST_DATA "/../examples/przyklad.txt", MOWA_TEST_DATA "/golden/przyklad_natural.pho"},
+    };
+    for (const auto& [text, golden] : naturalGoldens)
+        EXPECT_EQ(walk(readFile(text), TextAfterLastMark::dropped, Prosody::natural).lines,
+                  readFile(golden) + "\n")
+            << golden;
 }
 
 struct AfterCase {
@@ -112,8 +137,8 @@ TEST(SpeechText, LeavesTheTextAsItWas) {
 }
 
 // The lines up to a place in the sentence, as the symbols of their lines ("_" for a pause).
-std::string symbolsUpTo(std::string_view text, std::size_t offset) {
-    SpeechText speech(text, TextAfterLastMark::spokenAsStatement);
+std::string symbolsUpTo(std::string_view text, std::size_t offset, Prosody prosody = Prosody::plain) {
+    SpeechText speech(text, TextAfterLastMark::spokenAsStatement, nullptr, prosody);
     SentenceLines sentence;
     while (speech.next(sentence) && sentence.end < offset) {
     }
@@ -146,6 +171,32 @@ TEST(SpeechText, FindsAPlaceOfTheTextInItsSentencesLines) {
         {"Czy?! Tak", 9, "_ t a k _ _", "the end of text spoken as a statement"},
     };
     for (const Case& c : cases) EXPECT_EQ(symbolsUpTo(c.text, c.offset), c.symbols) << c.note;
+}
+
+TEST(SpeechText, FindsAPlaceOfTheTextInItsSentencesNaturalLines) {
+    struct Case {
+        std::string text;
+        std::size_t offset;
+        std::string symbols;
+        const char* note;
+    };
+    // Words inside a phrase have no pause between them: a place between two words is the next word's start.
+    const std::vector<Case> cases = {
+        {"Ala ma kota.", 0, "", "the sentence's start"},
+        {"Ala ma kota.", 3, "a l a", "the end of a word, before its space"},
+        {"Ala ma kota.", 4, "a l a", "the start of the next word"},
+        {"Ala ma kota.", 5, "a l a", "inside a word: where it starts"},
+        {"Ala ma kota.", 11, "a l a m a k o t a", "before the mark"},
+        {"Ala ma kota.", 12, "a l a m a k o t a _", "the sentence's end: all of it"},
+        {"Ala, ma kota.", 3, "a l a", "before a comma"},
+        {"Ala, ma kota.", 5, "a l a _", "after the comma and the space: past its pause"},
+        {"Ala, ma kota.", 7, "a l a _ m a", "the end of a word after the comma"},
+        {"Raz. Dwa tak.", 4, "r a z _", "the end of the first sentence"},
+        {"Raz. Dwa tak.", 5, "", "the start of the second, after its space"},
+        {"Raz. Dwa tak.", 8, "d v a", "the end of a word of the second"},
+        {"Czy?! Tak", 9, "t a k _", "the end of text spoken as a statement"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(symbolsUpTo(c.text, c.offset, Prosody::natural), c.symbols) << c.note;
 }
 
 }  // namespace
