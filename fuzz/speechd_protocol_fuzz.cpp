@@ -19,6 +19,7 @@
 namespace {
 
 using namespace mowa::speechd;
+using mowa::Prosody;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -74,16 +75,19 @@ void checkMessage(const Request& request, const VoiceSettings& settings) {
     } else {
         return;
     }
-    PhoStream stream(std::move(pieces));
-    std::string pho;
-    std::vector<TimedMark> marks;
-    while (stream.next(pho, marks)) {
+    // The module's natural prosody and the plain one alike.
+    for (const Prosody prosody : {Prosody::natural, Prosody::plain}) {
+        PhoStream stream(pieces, prosody);
+        std::string pho;
+        std::vector<TimedMark> marks;
+        while (stream.next(pho, marks)) {
+        }
+        if (marks.size() != expectedMarks) fail("a mark was lost");
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            if (marks[i].ms < marks[i - 1].ms) fail("a mark's time went back");
+        if (!marks.empty() && marks.back().ms > durationOf(pho)) fail("a mark after the speech's end");
+        if (pho.find('\0') != std::string::npos) fail("a NUL in the phoneme text");
     }
-    if (marks.size() != expectedMarks) fail("a mark was lost");
-    for (std::size_t i = 1; i < marks.size(); ++i)
-        if (marks[i].ms < marks[i - 1].ms) fail("a mark's time went back");
-    if (!marks.empty() && marks.back().ms > durationOf(pho)) fail("a mark after the speech's end");
-    if (pho.find('\0') != std::string::npos) fail("a NUL in the phoneme text");
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ std::string readNormalize(std::string_view value, ModuleConfig& config) {
     return {};
 }
 
+std::string readProsody(std::string_view value, ModuleConfig& config) {
+    if (value == "natural")
+        config.prosody = Prosody::natural;
+    else if (value == "plain")
+        config.prosody = Prosody::plain;
+    else
+        return "natural or plain";
+    return {};
+}
+
 std::string readSoundIconFolder(std::string_view value, ModuleConfig& config) {
     config.soundIconFolder = value;
     if (!value.empty() && !value.ends_with('/')) config.soundIconFolder += '/';
@@ -38,6 +48,7 @@ struct Setting {
 // The settings of mowa.conf, one a row.
 constexpr Setting settings[] = {
     {"MowaNormalize", readNormalize},
+    {"MowaProsody", readProsody},
     {"MowaSoundIconFolder", readSoundIconFolder},
 };
 

@@ -4,6 +4,7 @@
 // starts a comment.
 //
 //     MowaNormalize 1               read numbers, dates and abbreviations as words (0: as mowa does)
+//     MowaProsody natural           stress, phrases and intonation of read speech (plain: as mowa does)
 //     MowaSoundIconFolder "/usr/share/sounds/sound-icons/"
 //
 // The settings are the rows of one table in config.cpp: a new setting is a field here and a row there.
@@ -11,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "prosody/natural_prosody.h"
+
 namespace mowa::speechd {
 
 struct ModuleConfig {
     bool normalize = true;
+    Prosody prosody = Prosody::natural;
     std::string soundIconFolder = "/usr/share/sounds/sound-icons/";
 };
 

@@ -317,7 +317,7 @@ void Module::speak(const Request& request) {
     speaking_ = true;
     begun_ = false;
     pauseAsked_ = false;
-    stream_.emplace(std::move(pieces));
+    stream_.emplace(std::move(pieces), config_.prosody);
     const double time = timeRatio(settings_.rate);
     pho_ = ";; T=" + ratio(time) + "\n;; F=" + ratio(pitchRatio(settings_.pitch)) + "\n";
     phoWritten_ = 0;

@@ -251,7 +251,7 @@ bool PhoStream::next(std::string& pho, std::vector<TimedMark>& marks) {
             break;
     }
     if (!text_) {
-        text_.emplace(piece.bytes, TextAfterLastMark::spokenAsStatement);
+        text_.emplace(piece.bytes, TextAfterLastMark::spokenAsStatement, nullptr, prosody_);
         nextMark_ = 0;
     }
     if (!text_->next(sentence_)) {

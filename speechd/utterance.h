@@ -49,7 +49,8 @@ struct TimedMark {
 
 class PhoStream {
 public:
-    explicit PhoStream(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
+    // The text of the words pieces is spoken with `prosody`.
+    PhoStream(std::vector<Piece> pieces, Prosody prosody) : pieces_(std::move(pieces)), prosody_(prosody) {}
     PhoStream(const PhoStream&) = delete;
     PhoStream& operator=(const PhoStream&) = delete;
 
@@ -59,6 +60,7 @@ public:
 
 private:
     std::vector<Piece> pieces_;
+    Prosody prosody_;
     std::size_t piece_ = 0;
     std::optional<SpeechText> text_;  // over the words piece under way
     std::size_t nextMark_ = 0;        // the words piece's next mark

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -339,8 +340,10 @@ ServerView spoken(const std::string& config, const std::string& message, const s
     return view;
 }
 
-double phonemeMs(std::string_view cp1250Text) {
-    SpeechText text(cp1250Text, TextAfterLastMark::spokenAsStatement);
+// The length of the text's phoneme lines; the module speaks with the natural prosody unless its
+// configuration says plain.
+double phonemeMs(std::string_view cp1250Text, Prosody prosody = Prosody::natural) {
+    SpeechText text(cp1250Text, TextAfterLastMark::spokenAsStatement, nullptr, prosody);
     SentenceLines sentence;
     double ms = 0;
     while (text.next(sentence)) ms += durationOf(sentence.lines);
@@ -379,6 +382,51 @@ TEST_F(ModuleSession, ReadsNumbersAsWordsUnlessItsConfigurationSaysNot) {
         ASSERT_EQ(view.lines.back(), "702 END") << c.readAs;
         const double ms = phonemeMs(toCodePage1250(c.readAs));
         EXPECT_NEAR(double(view.samples), ms * 16, ms * 16 * 0.01) << c.readAs;
+    }
+}
+
+// The silences of at least `ms` inside the sound (not at its start or end): nearly silent samples in a row.
+int silencesInside(const std::vector<std::int16_t>& sound, int ms) {
+    const std::size_t shortest = static_cast<std::size_t>(ms) * 16;
+    std::size_t first = 0, last = sound.size();
+    const auto quiet = [&sound](std::size_t i) { return std::abs(int(sound[i])) <= 64; };
+    while (first < last && quiet(first)) ++first;
+    while (last > first && quiet(last - 1)) --last;
+    int silences = 0;
+    for (std::size_t i = first; i < last;) {
+        std::size_t run = 0;
+        while (i + run < last && quiet(i + run)) ++run;
+        silences += run >= shortest;
+        i += std::max<std::size_t>(run, 1);
+    }
+    return silences;
+}
+
+TEST_F(ModuleSession, SpeaksWithTheNaturalProsodyUnlessItsConfigurationSaysPlain) {
+    // Words of sonorants and vowels alone: the only silences are the pauses between words.
+    const std::string text = "Ala ma lalę Ewy.";
+    const std::string message = speak("<speak>" + text + "</speak>");
+    const std::string plainConfig = folder.path + "/plain.conf";
+    writeFile(plainConfig, "MowaProsody plain\n");
+    const double naturalMs = phonemeMs(toCodePage1250(text), Prosody::natural);
+    const double plainMs = phonemeMs(toCodePage1250(text), Prosody::plain);
+    ASSERT_GT(std::abs(naturalMs - plainMs), 0.05 * plainMs) << "the two prosodies must differ in length";
+    struct Case {
+        const std::string& config;
+        double ms;
+        int silences;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        {config, naturalMs, 0, "natural: the words of the phrase run together"},
+        {plainConfig, plainMs, 3, "plain: 50 ms of silence after each word"},
+    };
+    for (const Case& c : cases) {
+        const ServerView view = spoken(c.config, message, settings());
+        ASSERT_EQ(view.lines.back(), "702 END") << c.note;
+        EXPECT_NEAR(double(view.samples), c.ms * 16, c.ms * 16 * 0.01) << c.note;
+        // A pause of 50 ms leaves 35 ms or more of silence between the sounds beside it.
+        EXPECT_EQ(silencesInside(soundOf(view), 30), c.silences) << c.note;
     }
 }
 

@@ -232,7 +232,8 @@ TEST(PhoStream, HandsOutTheTextSentenceBySentenceWithEachMarkAtItsTime) {
     PhoStream stream(
         piecesOfText("<speak><mark name=\"start\"/>Ala ma kota.<mark name=\"x\"/> Kot<mark name=\"y\"/> ma "
                      "psa.<mark name=\"end\"/></speak>",
-                     settings, true));
+                     settings, true),
+        Prosody::plain);
     std::vector<std::string> stretches;
     std::vector<TimedMark> marks;
     std::string all;
@@ -253,6 +254,41 @@ TEST(PhoStream, HandsOutTheTextSentenceBySentenceWithEachMarkAtItsTime) {
     for (int line = 0; line < 4; ++line) kot = second.find('\n', kot) + 1;
     EXPECT_EQ(second.substr(kot, 5), "_ 50\n");
     EXPECT_EQ(marks[2].ms, marks[1].ms + durationOf(second.substr(0, kot)));
+    EXPECT_EQ(marks[3].name, "end");
+    EXPECT_EQ(marks[3].ms, durationOf(all));
+}
+
+TEST(PhoStream, PutsEachMarkInTheNaturalLinesWhereItsWordsEnd) {
+    VoiceSettings settings;
+    const std::string ssml =
+        "<speak><mark name=\"start\"/>Ala ma kota.<mark name=\"x\"/> Kot<mark name=\"y\"/> ma "
+        "psa.<mark name=\"end\"/></speak>";
+    PhoStream stream(piecesOfText(ssml, settings, true), Prosody::natural);
+    std::vector<std::string> stretches;
+    std::vector<TimedMark> marks;
+    std::string all;
+    for (std::string pho; stream.next(pho, marks); pho.clear()) {
+        stretches.push_back(pho);
+        all += pho;
+    }
+    ASSERT_EQ(stretches.size(), 3u) << "two sentences, then the marks after them";
+    // The natural lines: one phrase, no pause between "kot" and "ma".
+    const std::string text = toCodePage1250(" Kot ma psa.");
+    SpeechText natural(text, TextAfterLastMark::spokenAsStatement, nullptr, Prosody::natural);
+    SentenceLines second;
+    ASSERT_TRUE(natural.next(second));
+    EXPECT_EQ(stretches[1], second.lines);
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks[0].name, "start");
+    EXPECT_EQ(marks[0].ms, 0);
+    EXPECT_EQ(marks[1].name, "x");
+    EXPECT_EQ(marks[1].ms, durationOf(stretches[0]));
+    // After the lines of "kot", right where "ma" starts.
+    EXPECT_EQ(marks[2].name, "y");
+    std::size_t kot = 0;
+    for (int line = 0; line < 3; ++line) kot = second.lines.find('\n', kot) + 1;
+    EXPECT_EQ(second.lines.substr(kot, 2), "m ");
+    EXPECT_EQ(marks[2].ms, marks[1].ms + durationOf(second.lines.substr(0, kot)));
     EXPECT_EQ(marks[3].name, "end");
     EXPECT_EQ(marks[3].ms, durationOf(all));
 }
@@ -317,11 +353,14 @@ TEST(VoiceSettings, SpanHalfToThreeTimesTheSpeedAndHalfToOneAndAHalfThePitch) {
 TEST(ModuleConfig, ReadsItsSettingsAndSaysWhatIsWrong) {
     ConfigRead defaults = readConfig("# nothing\n\n", "mowa.conf");
     EXPECT_TRUE(defaults.config.normalize);
+    EXPECT_EQ(defaults.config.prosody, Prosody::natural);
     EXPECT_EQ(defaults.problem, "");
 
     ConfigRead read = readConfig(
-        "MowaNormalize 0   # as mowa reads\n  MowaSoundIconFolder \"/a b\"\nDebug 1\n", "mowa.conf");
+        "MowaNormalize 0   # as mowa reads\n  MowaSoundIconFolder \"/a b\"\nDebug 1\nMowaProsody plain\n",
+        "mowa.conf");
     EXPECT_FALSE(read.config.normalize);
+    EXPECT_EQ(read.config.prosody, Prosody::plain);
     EXPECT_EQ(read.config.soundIconFolder, "/a b/");
     EXPECT_EQ(read.problem, "");
     EXPECT_EQ(read.warnings,
@@ -329,6 +368,8 @@ TEST(ModuleConfig, ReadsItsSettingsAndSaysWhatIsWrong) {
 
     EXPECT_EQ(readConfig("\nMowaNormalize yes\n", "mowa.conf").problem,
               "mowa.conf, line 2: MowaNormalize takes 0 or 1, not 'yes'");
+    EXPECT_EQ(readConfig("MowaProsody natural\nMowaProsody Natural\n", "mowa.conf").problem,
+              "mowa.conf, line 2: MowaProsody takes natural or plain, not 'Natural'");
     EXPECT_EQ(readConfig("MowaSoundIconFolder \"/a\n", "m.conf").problem,
               "m.conf, line 1: a value in double quotes must end with them");
 }
