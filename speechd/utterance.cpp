@@ -1,5 +1,6 @@
 #include "speechd/utterance.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -234,6 +235,32 @@ std::vector<Piece> piecesOfKey(std::string_view key, const VoiceSettings& settin
     return pieces;
 }
 
+namespace {
+
+// The silence a message's last sentence ends with, as the plain lines end (the mark's pause and the closing
+// one). The natural prosody ends every sentence with the pause before the next one, over half a second; at
+// the end of a message nothing follows, and the server should hear the end, and a key's name its letter,
+// without waiting for it.
+constexpr int closingPauseMs = 100;
+
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Shortens the pause line that ends `lines` to closingPauseMs, when it is longer.
+void shortenClosingPause(std::string& lines) {
+    if (lines.empty() || lines.back() != '\n') return;
+    const std::size_t start = lines.rfind('\n', lines.size() - 2) + 1;  // 0 when it is the only line
+    const std::string_view line = std::string_view(lines).substr(start, lines.size() - 1 - start);
+    if (!line.starts_with("_ ")) return;
+    int ms = 0;
+    const auto [end, error] = std::from_chars(line.data() + 2, line.data() + line.size(), ms);
+    if (error != std::errc() || end != line.data() + line.size() || ms <= closingPauseMs) return;
+    lines.replace(start, std::string::npos, "_ " + std::to_string(closingPauseMs) + "\n");
+}
+
+}  // namespace
+
 bool PhoStream::next(std::string& pho, std::vector<TimedMark>& marks) {
     if (piece_ == pieces_.size()) return false;
     Piece& piece = pieces_[piece_];
@@ -262,6 +289,11 @@ bool PhoStream::next(std::string& pho, std::vector<TimedMark>& marks) {
         ++piece_;
         return true;
     }
+    // The last sentence of the text: only white space follows it, which speaks no sentence.
+    if (prosody_ == Prosody::natural &&
+        std::all_of(piece.bytes.begin() + static_cast<std::ptrdiff_t>(sentence_.end), piece.bytes.end(),
+                    isWhiteSpace))
+        shortenClosingPause(sentence_.lines);
     for (; nextMark_ < piece.marks.size() && piece.marks[nextMark_].offset <= sentence_.end; ++nextMark_) {
         const Mark& mark = piece.marks[nextMark_];
         const std::size_t before = text_->linesBefore(sentence_, mark.offset);

@@ -305,9 +305,15 @@ Heard heardIn(const std::vector<std::int16_t>& samples, std::size_t from = 0) {
     return heard;
 }
 
+// How long the module speaks the text, with its natural prosody.
 double phonemeMs(const std::string& utf8) {
+    return messageMs(toCodePage1250(utf8));
+}
+
+// How long its sentences last inside a message, before more sentences: with the pause after the last.
+double sentencesMs(const std::string& utf8) {
     const std::string text = toCodePage1250(utf8);
-    SpeechText speech(text, TextAfterLastMark::spokenAsStatement);
+    SpeechText speech(text, TextAfterLastMark::spokenAsStatement, nullptr, Prosody::natural);
     SentenceLines sentence;
     double ms = 0;
     while (speech.next(sentence)) ms += durationOf(sentence.lines);
@@ -489,8 +495,8 @@ TEST_F(ThroughSpeechDispatcher, ReportsIndexMarksInOrderWhenTheSpeechReachesThem
     EXPECT_EQ(kinds, (std::vector<std::string>{"begin -", "index_marks a", "index_marks b", "index_marks c",
                                                "end -"}));
     // Each mark comes when the words before it have been spoken, not all at once.
-    const double first = phonemeMs("Raz,") - 50, second = phonemeMs(" dwa, trzy, cztery."),
-                 third = phonemeMs(" Pięć, sześć, siedem, osiem.");
+    const double first = phonemeMs("Raz,") - 50, second = sentencesMs(" dwa, trzy, cztery."),
+                 third = sentencesMs(" Pięć, sześć, siedem, osiem.");
     EXPECT_GT(at["a"] - at["begin"], first * 0.5);
     EXPECT_NEAR(at["b"] - at["a"], second, second * 0.3);
     EXPECT_NEAR(at["c"] - at["b"], third, third * 0.3);

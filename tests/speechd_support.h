@@ -1,12 +1,16 @@
 #pragma once
 // What the server reads from sd_mowa, for the module's tests: its lines, with each run of AUDIO events
-// shown as one line "AUDIO", and the sound those events carry.
+// shown as one line "AUDIO", and the sound those events carry; how long a text's speech lasts.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/speech_text.h"
+#include "speechd/utterance.h"
 
 namespace mowa::speechd {
 
@@ -21,6 +25,23 @@ struct ServerView {
     std::size_t samples = 0;  // in all the AUDIO events
     bool malformed = false;   // an AUDIO event the server could not read
 };
+
+// How long the module speaks a code page 1250 text (its phoneme and pause lines): the lines of its
+// sentences, the last one's closing pause no longer than 100 ms.
+inline double messageMs(std::string_view cp1250Text, Prosody prosody = Prosody::natural) {
+    SpeechText text(cp1250Text, TextAfterLastMark::spokenAsStatement, nullptr, prosody);
+    SentenceLines sentence;
+    double ms = 0, lastPause = 0;
+    while (text.next(sentence)) {
+        ms += durationOf(sentence.lines);
+        const std::size_t last = sentence.lines.rfind("\n_ ");
+        lastPause = 0;
+        if (last != std::string::npos)
+            std::from_chars(sentence.lines.data() + last + 3, sentence.lines.data() + sentence.lines.size(),
+                            lastPause);
+    }
+    return ms - std::max(0.0, lastPause - 100);
+}
 
 // Reads the module's output up to its last whole line or event.
 inline ServerView readServerView(std::string_view bytes) {

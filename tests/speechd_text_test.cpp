@@ -272,12 +272,15 @@ TEST(PhoStream, PutsEachMarkInTheNaturalLinesWhereItsWordsEnd) {
         all += pho;
     }
     ASSERT_EQ(stretches.size(), 3u) << "two sentences, then the marks after them";
-    // The natural lines: one phrase, no pause between "kot" and "ma".
+    // The natural lines: one phrase, no pause between "kot" and "ma". The pause between the sentences is
+    // the natural one; the message ends with a short one.
     const std::string text = toCodePage1250(" Kot ma psa.");
     SpeechText natural(text, TextAfterLastMark::spokenAsStatement, nullptr, Prosody::natural);
     SentenceLines second;
     ASSERT_TRUE(natural.next(second));
-    EXPECT_EQ(stretches[1], second.lines);
+    EXPECT_TRUE(stretches[0].ends_with("\n_ 600\n")) << stretches[0];
+    const std::size_t closing = second.lines.rfind("\n_ ") + 1;
+    EXPECT_EQ(stretches[1], second.lines.substr(0, closing) + "_ 100\n");
     ASSERT_EQ(marks.size(), 4u);
     EXPECT_EQ(marks[0].name, "start");
     EXPECT_EQ(marks[0].ms, 0);
