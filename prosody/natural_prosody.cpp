@@ -173,6 +173,30 @@ static_assert(wordIndex.flagsOf("kot") == 0);
 static_assert(wordIndex.mayEndStressException("muzyka") && !wordIndex.mayEndStressException("kota"));
 static_assert(wordIndex.mayHold(3, 's', 0xEA) && !wordIndex.mayHold(3, 'k', 't') &&
               wordIndex.mayEndWith('k', 'a'));
+// The filters pass every table word and every stress ending: they only ever spare a look-up that would
+// have found nothing.
+constexpr bool filtersPassEveryTableWord() {
+    for (const std::span<const WordText> table :
+         {std::span<const WordText>(proclitics), std::span<const WordText>(enclitics),
+          std::span<const WordText>(unaccented), std::span<const WordText>(breakBefore),
+          std::span<const WordText>(questionWords)})
+        for (const WordText& word : table) {
+            const std::string_view w = word.view();
+            if (!wordIndex.mayHold(w.size(), static_cast<unsigned char>(w.front()),
+                                   static_cast<unsigned char>(w.back())) ||
+                wordIndex.flagsOf(w) == 0)
+                return false;
+        }
+    for (const StressRow& row : stressExceptions) {
+        const std::string_view e = row.ending.view();
+        if (!wordIndex.mayEndWith(static_cast<unsigned char>(e[e.size() - 2]),
+                                  static_cast<unsigned char>(e.back())) ||
+            !wordIndex.mayEndStressException(e))
+            return false;
+    }
+    return true;
+}
+static_assert(filtersPassEveryTableWord());
 
 // Small letters, as the transcription makes them: a byte table made once from its mapping, at start.
 const std::array<unsigned char, 256> smallLetterTable = [] {
