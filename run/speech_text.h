@@ -96,9 +96,9 @@ private:
     NullConsole silent_;
     Console& console_;
     MarkFinder marks_;
-    std::size_t at_ = 0;    // where the next sentence starts
-    std::string sentence_;  // the sentence as the transcription takes it, reused
-    PhoTextBuffer lines_;   // the lines of next(SentenceLines&), reused
+    std::size_t at_ = 0;                    // where the next sentence starts
+    std::string sentence_;                  // the sentence as the transcription takes it, reused
+    PhoTextBuffer lines_;                   // the lines of next(SentenceLines&), reused
     std::unique_ptr<NaturalStep> natural_;  // with the natural prosody only
 };
 

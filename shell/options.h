@@ -32,7 +32,7 @@ struct Options {
     std::string rate;
     std::string pitch;
     std::string volume{"1.5"};
-    Prosody prosody = Prosody::plain;     // how the sentences are spoken
+    Prosody prosody = Prosody::plain;  // how the sentences are spoken
 };
 
 enum class OptionsOutcome { run, help, version, usageError };

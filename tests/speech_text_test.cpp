@@ -196,7 +196,8 @@ TEST(SpeechText, FindsAPlaceOfTheTextInItsSentencesNaturalLines) {
         {"Raz. Dwa tak.", 8, "d v a", "the end of a word of the second"},
         {"Czy?! Tak", 9, "t a k _", "the end of text spoken as a statement"},
     };
-    for (const Case& c : cases) EXPECT_EQ(symbolsUpTo(c.text, c.offset, Prosody::natural), c.symbols) << c.note;
+    for (const Case& c : cases)
+        EXPECT_EQ(symbolsUpTo(c.text, c.offset, Prosody::natural), c.symbols) << c.note;
 }
 
 }  // namespace
