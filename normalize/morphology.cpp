@@ -1,0 +1,552 @@
+#include "normalize/morphology.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "normalize/cp1250.h"
+#include "text/char_maps.h"
+
+namespace mowa {
+
+// ---- Tags ------------------------------------------------------------------------------------------
+// A tag is the class, then fields joined by ':', each field one value or several joined by '.'
+// ("adj:sg:nom.voc:m1.m2.m3:pos"). A value is known by its name wherever it stands; names not listed
+// here (aspect, person, "wok", "pun", ...) say nothing the readings keep.
+
+namespace {
+
+struct ClassName {
+    std::string_view name;
+    WordClass wordClass;
+};
+
+constexpr ClassName classNames[] = {
+    {"subst", WordClass::noun},        {"depr", WordClass::noun},        {"ger", WordClass::noun},
+    {"adj", WordClass::adjective},     {"adja", WordClass::adjective},   {"adjc", WordClass::adjective},
+    {"adjp", WordClass::adjective},    {"pact", WordClass::adjective},   {"ppas", WordClass::adjective},
+    {"num", WordClass::numeral},       {"prep", WordClass::preposition}, {"verb", WordClass::verb},
+    {"fin", WordClass::verb},          {"praet", WordClass::verb},       {"impt", WordClass::verb},
+    {"inf", WordClass::verb},          {"imps", WordClass::verb},        {"bedzie", WordClass::verb},
+    {"pot", WordClass::verb},          {"winien", WordClass::verb},      {"pcon", WordClass::verb},
+    {"pant", WordClass::verb},         {"pred", WordClass::verb},        {"adv", WordClass::adverb},
+    {"brev", WordClass::abbreviation}, {"ppron12", WordClass::pronoun},  {"ppron3", WordClass::pronoun},
+    {"siebie", WordClass::pronoun},
+};
+
+constexpr std::string_view caseNames[] = {"nom", "gen", "dat", "acc", "inst", "loc", "voc"};  // Case order
+
+struct GenderName {
+    std::string_view name;
+    Gender gender;
+    bool pluralOnly;
+    bool collective;
+};
+
+// n1 is the neuter that counts with collective numerals ("dwoje dzieci"), n2 the one that does not
+// ("dwa okna"); p1 and p2 count so too ("dwoje państwa", "dwoje drzwi"), p3 does not ("dwie pary spodni").
+constexpr GenderName genderNames[] = {
+    {"m1", Gender::m1, false, false}, {"m2", Gender::m2, false, false}, {"m3", Gender::m3, false, false},
+    {"f", Gender::f, false, false},   {"n1", Gender::n, false, true},   {"n2", Gender::n, false, false},
+    {"n", Gender::n, false, false},   {"p1", Gender::m1, true, true},   {"p2", Gender::n, true, true},
+    {"p3", Gender::n, true, false},
+};
+
+struct DegreeName {
+    std::string_view name;
+    Degree degree;
+};
+
+constexpr DegreeName degreeNames[] = {
+    {"pos", Degree::positive}, {"com", Degree::comparative}, {"sup", Degree::superlative}};
+
+// Genders seen in a tag: whether all of them count with collective numerals.
+struct GendersSeen {
+    bool collective = false;
+    bool other = false;
+};
+
+// One value of a field, applied to the reading.
+void applyValue(std::string_view value, WordReading& reading, GendersSeen& seen) {
+    if (value == "sg") {
+        reading.numbers |= singular;
+        return;
+    }
+    if (value == "pl") {
+        reading.numbers |= plural;
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(caseNames); ++i)
+        if (value == caseNames[i]) {
+            reading.cases |= bit(static_cast<Case>(i));
+            return;
+        }
+    for (const GenderName& g : genderNames)
+        if (value == g.name) {
+            reading.genders |= bit(g.gender);
+            reading.pluralOnly |= g.pluralOnly;
+            (g.collective ? seen.collective : seen.other) = true;
+            return;
+        }
+    for (const DegreeName& d : degreeNames)
+        if (value == d.name) {
+            reading.degree = d.degree;
+            return;
+        }
+    if (reading.wordClass == WordClass::numeral && value == "congr") reading.congruent = true;
+}
+
+}  // namespace
+
+WordReading decodeTag(std::string_view tag) {
+    WordReading reading;
+    reading.tag = tag;
+    const std::size_t classEnd = tag.find(':');
+    const std::string_view className = tag.substr(0, classEnd);
+    for (const ClassName& c : classNames)
+        if (className == c.name) reading.wordClass = c.wordClass;
+    if (classEnd == std::string_view::npos) return reading;
+    std::string_view rest = tag.substr(classEnd + 1);
+    GendersSeen seen;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(":.");
+        applyValue(rest.substr(0, end), reading, seen);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    // A noun has one gender of its own, and a collective numeral ("dwoje") lists only the genders it
+    // counts; an adjective or a pronoun lists every gender it agrees with, which says nothing of either.
+    if (reading.wordClass == WordClass::noun || reading.wordClass == WordClass::numeral)
+        reading.collective = seen.collective && !seen.other;
+    if (reading.wordClass != WordClass::noun) reading.pluralOnly = false;
+    return reading;
+}
+
+// ---- The automaton ---------------------------------------------------------------------------------
+// After a header ("\fsa", the version byte 0xC6, two bytes of flags, the count and bytes of a label
+// table), the file is a row of nodes, each a list of arcs. An arc is a flags byte, then the label when
+// the flags byte does not index it in the table, then the target node's offset as a variable-length
+// number (seven bits a byte, least significant first, the top bit set on all bytes but the last) unless
+// the target is the node that follows this node's last arc. Offset 0 is the empty node before the root,
+// and as a target it means "no node": the arc ends every sequence through it.
+// Every read below is checked against the mapping and every walk is bounded, so a damaged or hostile
+// file gives fewer readings, never a read outside the file or a walk without end.
+
+namespace {
+
+constexpr unsigned char fsaVersion = 0xC6;
+constexpr unsigned char targetNextBit = 0x80;   // the target is the node after this node's last arc
+constexpr unsigned char lastArcBit = 0x40;      // the node's last arc
+constexpr unsigned char finalArcBit = 0x20;     // a sequence ends with this arc's label
+constexpr unsigned char labelIndexMask = 0x1F;  // an index into the label table; 0: the label follows
+
+// The flags the format knows: flexible, stop bit, next bit, tails, numbers, separators.
+constexpr unsigned knownFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x100 | 0x200;
+constexpr unsigned numbersFlag = 0x100;
+
+constexpr std::size_t noArc = static_cast<std::size_t>(-1);
+
+// The longest sequence followed after a word (its lemma and tag), and the longest word looked up.
+constexpr std::size_t maxTail = 256;
+constexpr std::size_t maxWordUtf8 = 192;
+// Arcs one look-up may read: a real word needs a few hundred, so only a damaged file reaches it.
+constexpr long stepBudget = 1 << 18;
+
+// Reads one automaton; every function gives noArc (or -1 for a label) once anything lies outside the
+// bytes or the look-up has spent its budget, and stays so.
+class Walk {
+public:
+    Walk(const unsigned char* arcs, std::size_t size, const std::int16_t* labels, bool numbered)
+        : arcs_(arcs), size_(size), labels_(labels), numbered_(numbered) {}
+
+    std::size_t firstArc(std::size_t node) {
+        if (node >= size_) return noArc;
+        return numbered_ ? skipNumber(node) : node;
+    }
+    int label(std::size_t arc) const {
+        const unsigned index = arcs_[arc] & labelIndexMask;
+        if (index != 0) return labels_[index];
+        return arc + 1 < size_ ? arcs_[arc + 1] : -1;
+    }
+    bool isFinal(std::size_t arc) const { return (arcs_[arc] & finalArcBit) != 0; }
+    bool isLast(std::size_t arc) const { return (arcs_[arc] & lastArcBit) != 0; }
+    // The arc after `arc` in its node; noArc after the last one.
+    std::size_t nextArc(std::size_t arc) { return isLast(arc) ? noArc : skipArc(arc); }
+    // The node `arc` leads to; 0 when the sequences through it end with it.
+    std::size_t target(std::size_t arc) {
+        if ((arcs_[arc] & targetNextBit) != 0) {
+            while (arc != noArc && !isLast(arc)) arc = skipArc(arc);
+            return arc == noArc ? noArc : skipArc(arc);
+        }
+        std::size_t value = 0;
+        if (readNumber(arc + ((arcs_[arc] & labelIndexMask) == 0 ? 2 : 1), value) == noArc) return noArc;
+        return value < size_ ? value : noArc;
+    }
+    // Counts one arc taken; false once the look-up has spent its budget.
+    bool spend() { return --budget_ >= 0; }
+    // The arc of `node` labelled `byte`, or noArc.
+    std::size_t findArc(std::size_t node, unsigned char byte) {
+        for (std::size_t arc = firstArc(node); arc != noArc; arc = nextArc(arc))
+            if (label(arc) == byte) return arc;
+        return noArc;
+    }
+
+private:
+    // The position after `arc`'s bytes; noArc when they run past the end or the budget is spent.
+    std::size_t skipArc(std::size_t arc) {
+        if (--budget_ < 0) return noArc;
+        const unsigned char flags = arcs_[arc];
+        std::size_t at = arc + 1;
+        if ((flags & labelIndexMask) == 0) ++at;
+        if ((flags & targetNextBit) == 0) at = skipNumber(at);
+        return at < size_ ? at : noArc;
+    }
+    std::size_t skipNumber(std::size_t at) const {
+        std::size_t value = 0;
+        return readNumber(at, value);
+    }
+    // Reads the number at `at` into `value`; gives the position after it, or noArc.
+    std::size_t readNumber(std::size_t at, std::size_t& value) const {
+        value = 0;
+        for (unsigned shift = 0; shift < 35; shift += 7, ++at) {
+            if (at >= size_) return noArc;
+            value |= static_cast<std::size_t>(arcs_[at] & 0x7F) << shift;
+            if ((arcs_[at] & 0x80) == 0) return at + 1;
+        }
+        return noArc;
+    }
+
+    const unsigned char* arcs_;
+    std::size_t size_;
+    const std::int16_t* labels_;
+    bool numbered_;
+    long budget_ = stepBudget;
+};
+
+// The lemma a sequence's coded part gives for `word`: two letters say how many bytes to cut from the
+// word's front and back ('A' for none; '@', which wraps to 255, for the whole word), the rest is
+// appended. Written into `out`; gives its length, or -1 when the code does not fit the word.
+int decodeLemma(std::string_view word, std::string_view code, char* out, std::size_t room) {
+    if (code.size() < 2) return -1;
+    std::size_t front = static_cast<unsigned char>(code[0] - 'A');
+    std::size_t back = static_cast<unsigned char>(code[1] - 'A');
+    if (front == 255 || back == 255) front = word.size(), back = 0;
+    if (front + back > word.size()) return -1;
+    const std::string_view kept = word.substr(front, word.size() - front - back);
+    const std::string_view added = code.substr(2);
+    if (kept.size() + added.size() > room) return -1;
+    std::memcpy(out, kept.data(), kept.size());
+    std::memcpy(out + kept.size(), added.data(), added.size());
+    return static_cast<int>(kept.size() + added.size());
+}
+
+}  // namespace
+
+int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
+    Walk walk(arcs_, arcsSize_, labels_, nodesNumbered_);
+    std::size_t node = root_;
+    // The word, then the separator.
+    for (std::size_t i = 0; i <= word.size(); ++i) {
+        const unsigned char byte = i < word.size() ? static_cast<unsigned char>(word[i]) : separator_;
+        const std::size_t arc = walk.findArc(node, byte);
+        if (arc == noArc) return 0;
+        node = walk.target(arc);
+        if (node == noArc || node == 0) return 0;
+    }
+
+    // Every sequence after "word;", depth first: stack[d] is the next arc to take at depth d.
+    std::size_t stack[maxTail];
+    char tail[maxTail];
+    char lemma[maxWordUtf8 + maxTail];
+    std::size_t depth = 0;
+    stack[depth++] = walk.firstArc(node);
+    int readings = 0;
+    while (depth > 0) {
+        const std::size_t arc = stack[depth - 1];
+        if (arc == noArc) {
+            --depth;
+            continue;
+        }
+        const int label = walk.label(arc);
+        if (label < 0 || !walk.spend()) return readings;
+        stack[depth - 1] = walk.nextArc(arc);
+        tail[depth - 1] = static_cast<char>(label);
+        const std::size_t length = depth;
+        const std::size_t next = walk.target(arc);
+        if (next == noArc) return readings;
+        if (next != 0) {
+            if (depth == maxTail) return readings;
+            stack[depth++] = walk.firstArc(next);
+        }
+        if (!walk.isFinal(arc)) continue;
+
+        // "LLlemma-end;tag": the separator is looked for after the two letters, which may be any byte.
+        const std::string_view sequence(tail, length);
+        const std::size_t separatorAt = sequence.find(static_cast<char>(separator_), 2);
+        const std::string_view code = sequence.substr(0, separatorAt);
+        const std::string_view tag =
+            separatorAt == std::string_view::npos ? std::string_view() : sequence.substr(separatorAt + 1);
+        const int lemmaSize = decodeLemma(word, code, lemma, sizeof lemma);
+        if (lemmaSize < 0) continue;
+        const std::string_view lemmaText(lemma, static_cast<std::size_t>(lemmaSize));
+        readings += forEachTagReading(
+            tag, [&](const WordReading& reading) { visitor.call(visitor.target, reading, lemmaText); });
+    }
+    return readings;
+}
+
+namespace {
+
+// `word` in UTF-8, lower-cased first when asked; gives its length, or -1 when a byte has no character,
+// is the dictionary's separator, or the word does not fit.
+int toUtf8(std::string_view word, bool lowerCase, unsigned char separator, char (&out)[maxWordUtf8]) {
+    std::size_t size = 0;
+    for (char c : word) {
+        auto byte = static_cast<unsigned char>(c);
+        if (lowerCase) byte = toLowerPolish(byte);
+        if (byte == separator) return -1;
+        const char32_t character = byte < 0x80 ? byte : cp1250::upperHalf[byte - 0x80];
+        if (character == 0 && byte != 0) return -1;
+        if (character < 0x80) {
+            if (size + 1 > maxWordUtf8) return -1;
+            out[size++] = static_cast<char>(character);
+        } else if (character < 0x800) {
+            if (size + 2 > maxWordUtf8) return -1;
+            out[size++] = static_cast<char>(0xC0 | (character >> 6));
+            out[size++] = static_cast<char>(0x80 | (character & 0x3F));
+        } else {
+            if (size + 3 > maxWordUtf8) return -1;
+            out[size++] = static_cast<char>(0xE0 | (character >> 12));
+            out[size++] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+            out[size++] = static_cast<char>(0x80 | (character & 0x3F));
+        }
+    }
+    return static_cast<int>(size);
+}
+
+}  // namespace
+
+int Morphology::analyseWith(std::string_view cp1250Word, Visitor visitor) const {
+    if (cp1250Word.empty() || arcs_ == nullptr) return 0;
+    char utf8[maxWordUtf8];
+    int size = toUtf8(cp1250Word, false, separator_, utf8);
+    if (size > 0) {
+        const int found = analyseUtf8({utf8, static_cast<std::size_t>(size)}, visitor);
+        if (found > 0) return found;
+    }
+    bool hasCapital = false;
+    for (char c : cp1250Word)
+        hasCapital |= toLowerPolish(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c);
+    if (!hasCapital) return 0;
+    size = toUtf8(cp1250Word, true, separator_, utf8);
+    if (size <= 0) return 0;
+    return analyseUtf8({utf8, static_cast<std::size_t>(size)}, visitor);
+}
+
+// ---- Opening ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// A value from the metadata file as an error message shows it: at most 40 bytes, control bytes as '?'.
+std::string printable(std::string_view value) {
+    std::string shown(value.substr(0, 40));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The metadata file's text into `text`; gives an empty string or why it cannot be read.
+std::string readInfoFile(const std::filesystem::path& infoFile, std::string& text) {
+    std::ifstream file(infoFile, std::ios::binary);
+    if (!file) return std::strerror(errno);
+    constexpr std::size_t maxInfo = 1 << 16;
+    text.resize(maxInfo + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) return "cannot be read";
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > maxInfo) return "longer than a dictionary's metadata file can be";
+    return {};
+}
+
+// Reads the metadata ("key=value" lines, '#' comments): the separator byte, and that the words are UTF-8
+// and the lemmas coded as this reader decodes them. Gives an empty string or what is wrong.
+std::string readInfo(std::string_view text, unsigned char& separator) {
+    std::string_view encoder, encoding, separatorText;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        if (key == "fsa.dict.encoder") encoder = value;
+        if (key == "fsa.dict.encoding") encoding = value;
+        if (key == "fsa.dict.separator") separatorText = value;
+    }
+    if (!equalsIgnoringCase(encoder, "PREFIX"))
+        return "lemmas coded as '" + printable(encoder) + "', not PREFIX";
+    if (!equalsIgnoringCase(encoding, "UTF-8")) return "words in '" + printable(encoding) + "', not UTF-8";
+    if (separatorText.size() != 1 || static_cast<unsigned char>(separatorText[0]) >= 0x80 ||
+        static_cast<unsigned char>(separatorText[0]) < 0x20)
+        return "the separator '" + printable(separatorText) + "' is not one printable ASCII character";
+    separator = static_cast<unsigned char>(separatorText[0]);
+    return {};
+}
+
+}  // namespace
+
+std::string Morphology::readAutomaton(const unsigned char* bytes, std::size_t size) {
+    constexpr std::size_t headerSize = 8;  // "\fsa", version, two bytes of flags, label count
+    if (size < headerSize) return "too short to be a dictionary";
+    if (std::memcmp(bytes, "\\fsa", 4) != 0) return "not a dictionary automaton (no \\fsa header)";
+    if (bytes[4] != fsaVersion) return "automaton format " + std::to_string(bytes[4]) + ", not CFSA2 (198)";
+    const unsigned flags = (unsigned{bytes[5]} << 8) | bytes[6];
+    if ((flags & ~knownFlags) != 0) return "unknown automaton flags " + std::to_string(flags);
+    const std::size_t labelCount = bytes[7];
+    if (headerSize + labelCount >= size) return "the label table runs past the end of the file";
+    for (std::size_t i = 0; i < std::size(labels_); ++i)
+        labels_[i] = static_cast<std::int16_t>(i > 0 && i < labelCount ? bytes[headerSize + i] : -1);
+    arcs_ = bytes + headerSize + labelCount;
+    arcsSize_ = size - headerSize - labelCount;
+    nodesNumbered_ = (flags & numbersFlag) != 0;
+
+    // The root is the target of the empty node's first arc.
+    Walk walk(arcs_, arcsSize_, labels_, nodesNumbered_);
+    const std::size_t first = walk.firstArc(0);
+    const std::size_t root = first == noArc ? noArc : walk.target(first);
+    if (root == noArc || root == 0) {
+        arcs_ = nullptr;
+        return "the automaton has no root node";
+    }
+    root_ = root;
+    return {};
+}
+
+std::optional<Morphology> Morphology::open(const std::filesystem::path& dictFile, std::string& error) {
+    const std::string name = dictFile.string();
+    Morphology morphology;
+    std::filesystem::path infoFile = dictFile;
+    infoFile.replace_extension(".info");
+    std::string info;
+    if (std::string wrong = readInfoFile(infoFile, info); !wrong.empty()) {
+        error = infoFile.string() + ": " + wrong;
+        return std::nullopt;
+    }
+    if (std::string wrong = readInfo(info, morphology.separator_); !wrong.empty()) {
+        error = infoFile.string() + ": " + wrong;
+        return std::nullopt;
+    }
+
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = name + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::string wrong;
+    if (::fstat(fd, &status) != 0)
+        wrong = std::strerror(errno);
+    else if (!S_ISREG(status.st_mode))
+        wrong = "not a regular file";
+    else if (status.st_size == 0)
+        wrong = "an empty file";
+    if (!wrong.empty()) {
+        ::close(fd);
+        error = name + ": " + wrong;
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    const int mapErrno = errno;
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        error = name + ": " + std::strerror(mapErrno);
+        return std::nullopt;
+    }
+    morphology.map_ = map;
+    morphology.mapSize_ = size;
+    if (std::string wrong = morphology.readAutomaton(static_cast<const unsigned char*>(map), size);
+        !wrong.empty()) {
+        error = name + ": " + wrong;
+        return std::nullopt;
+    }
+    return morphology;
+}
+
+std::optional<Morphology> Morphology::overMemory(std::string_view dict, std::string_view info,
+                                                 std::string& error) {
+    Morphology morphology;
+    if (std::string wrong = readInfo(info, morphology.separator_); !wrong.empty()) {
+        error = "metadata: " + wrong;
+        return std::nullopt;
+    }
+    if (std::string wrong =
+            morphology.readAutomaton(reinterpret_cast<const unsigned char*>(dict.data()), dict.size());
+        !wrong.empty()) {
+        error = "automaton: " + wrong;
+        return std::nullopt;
+    }
+    return morphology;
+}
+
+Morphology::~Morphology() {
+    if (map_ != nullptr) ::munmap(map_, mapSize_);
+}
+
+void Morphology::swap(Morphology& other) noexcept {
+    std::swap(map_, other.map_);
+    std::swap(mapSize_, other.mapSize_);
+    std::swap(arcs_, other.arcs_);
+    std::swap(arcsSize_, other.arcsSize_);
+    std::swap(labels_, other.labels_);
+    std::swap(root_, other.root_);
+    std::swap(nodesNumbered_, other.nodesNumbered_);
+    std::swap(separator_, other.separator_);
+}
+
+// ---- Where the dictionary is -----------------------------------------------------------------------
+
+std::filesystem::path dictionaryPath() {
+    if (const char* chosen = std::getenv("MOWA_DICTIONARY"); chosen != nullptr && *chosen != '\0')
+        return chosen;
+    std::error_code failed;
+    std::filesystem::path installed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (!failed) {
+        installed = program.parent_path().parent_path() / "share" / "mowa" / "polish.dict";
+        if (std::filesystem::is_regular_file(installed, failed)) return installed;
+    }
+#ifdef MOWA_BUILD_DICTIONARY
+    const std::filesystem::path built = MOWA_BUILD_DICTIONARY;
+    if (std::filesystem::is_regular_file(built, failed)) return built;
+#endif
+    return installed.empty() ? std::filesystem::path("/usr/share/mowa/polish.dict") : installed;
+}
+
+}  // namespace mowa
