@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -69,65 +70,130 @@ struct DegreeName {
 constexpr DegreeName degreeNames[] = {
     {"pos", Degree::positive}, {"com", Degree::comparative}, {"sup", Degree::superlative}};
 
-// Genders seen in a tag: whether all of them count with collective numerals.
-struct GendersSeen {
-    bool collective = false;
-    bool other = false;
+// A numeral that agrees with its noun's case.
+constexpr std::string_view congruentName = "congr";
+
+// The tables above as one list of what each value says, found by a number made of the value's bytes
+// (every name is at most eight bytes): one look-up decodes a few dozen values, so no name is compared
+// byte by byte.
+constexpr std::uint64_t nameKey(std::string_view name) {
+    if (name.size() > 8) return ~std::uint64_t{0};  // no name of the tables
+    std::uint64_t key = 0;
+    for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+struct ValueMeaning {
+    std::uint64_t key = 0;
+    std::uint8_t numbers = 0, cases = 0, genders = 0;
+    Degree degree = Degree::none;
+    bool pluralOnly = false, collectiveGender = false, otherGender = false, congruent = false;
 };
 
-// One value of a field, applied to the reading.
-void applyValue(std::string_view value, WordReading& reading, GendersSeen& seen) {
-    if (value == "sg") {
-        reading.numbers |= singular;
-        return;
-    }
-    if (value == "pl") {
-        reading.numbers |= plural;
-        return;
-    }
+constexpr auto valueMeanings = [] {
+    std::array<ValueMeaning, 2 + std::size(caseNames) + std::size(genderNames) + std::size(degreeNames) + 1>
+        all{};
+    std::size_t n = 0;
+    all[n].key = nameKey("sg"), all[n++].numbers = singular;
+    all[n].key = nameKey("pl"), all[n++].numbers = plural;
     for (std::size_t i = 0; i < std::size(caseNames); ++i)
-        if (value == caseNames[i]) {
-            reading.cases |= bit(static_cast<Case>(i));
-            return;
-        }
-    for (const GenderName& g : genderNames)
-        if (value == g.name) {
-            reading.genders |= bit(g.gender);
-            reading.pluralOnly |= g.pluralOnly;
-            (g.collective ? seen.collective : seen.other) = true;
-            return;
-        }
-    for (const DegreeName& d : degreeNames)
-        if (value == d.name) {
-            reading.degree = d.degree;
-            return;
-        }
-    if (reading.wordClass == WordClass::numeral && value == "congr") reading.congruent = true;
+        all[n].key = nameKey(caseNames[i]), all[n++].cases = bit(static_cast<Case>(i));
+    for (const GenderName& g : genderNames) {
+        all[n].key = nameKey(g.name), all[n].genders = bit(g.gender), all[n].pluralOnly = g.pluralOnly;
+        (g.collective ? all[n].collectiveGender : all[n].otherGender) = true;
+        ++n;
+    }
+    for (const DegreeName& d : degreeNames) all[n].key = nameKey(d.name), all[n++].degree = d.degree;
+    all[n].key = nameKey(congruentName), all[n++].congruent = true;
+    for (const ValueMeaning& v : all)
+        if (v.key == 0 || v.key == ~std::uint64_t{0})
+            throw "a value name that is empty or longer than eight bytes";
+    return all;
+}();
+
+// Where each value's meaning lies: a table of 64 slots indexed by the top six bits of key * multiplier,
+// with a multiplier found while compiling that gives every value a slot of its own. A value not in the
+// tables lands on an empty slot or on one whose key differs.
+struct ValueSlots {
+    std::uint64_t multiplier = 0;
+    std::array<std::uint8_t, 64> meaning{};  // index + 1 into valueMeanings; 0: none
+};
+
+constexpr unsigned slotOf(std::uint64_t key, std::uint64_t multiplier) {
+    return static_cast<unsigned>((key * multiplier) >> 58);
 }
+
+constexpr ValueSlots valueSlots = [] {
+    // Candidates from the splitmix64 sequence, whose multipliers differ in every bit.
+    for (std::uint64_t state = 0;;) {
+        std::uint64_t multiplier = (state += 0x9E3779B97F4A7C15u);
+        multiplier = (multiplier ^ (multiplier >> 30)) * 0xBF58476D1CE4E5B9u;
+        multiplier = ((multiplier ^ (multiplier >> 27)) * 0x94D049BB133111EBu) | 1;
+        ValueSlots slots;
+        slots.multiplier = multiplier;
+        bool clash = false;
+        for (std::size_t i = 0; i < valueMeanings.size() && !clash; ++i) {
+            std::uint8_t& slot = slots.meaning[slotOf(valueMeanings[i].key, multiplier)];
+            clash = slot != 0;
+            slot = static_cast<std::uint8_t>(i + 1);
+        }
+        if (!clash) return slots;
+    }
+}();
+
+const ValueMeaning* meaningOf(std::string_view value) {
+    const std::uint64_t key = nameKey(value);
+    const std::uint8_t slot = valueSlots.meaning[slotOf(key, valueSlots.multiplier)];
+    if (slot == 0 || valueMeanings[slot - 1].key != key) return nullptr;
+    return &valueMeanings[slot - 1];
+}
+
+struct ClassKey {
+    std::uint64_t key;
+    WordClass wordClass;
+};
+
+constexpr auto classKeys = [] {
+    std::array<ClassKey, std::size(classNames)> all{};
+    for (std::size_t i = 0; i < std::size(classNames); ++i) {
+        all[i] = {nameKey(classNames[i].name), classNames[i].wordClass};
+        if (classNames[i].name.size() > 8) throw "a class name longer than eight bytes";
+    }
+    return all;
+}();
 
 }  // namespace
 
 WordReading decodeTag(std::string_view tag) {
     WordReading reading;
     reading.tag = tag;
-    const std::size_t classEnd = tag.find(':');
-    const std::string_view className = tag.substr(0, classEnd);
-    for (const ClassName& c : classNames)
-        if (className == c.name) reading.wordClass = c.wordClass;
-    if (classEnd == std::string_view::npos) return reading;
-    std::string_view rest = tag.substr(classEnd + 1);
-    GendersSeen seen;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of(":.");
-        applyValue(rest.substr(0, end), reading, seen);
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
+    // The class, up to the first ':'; then the values, each ended by ':', '.' or the end.
+    std::size_t at = 0;
+    while (at < tag.size() && tag[at] != ':') ++at;
+    const std::uint64_t classKey = nameKey(tag.substr(0, at));
+    for (const ClassKey& c : classKeys)
+        if (c.key == classKey) reading.wordClass = c.wordClass;
+    bool collectiveGender = false, otherGender = false, congruent = false;
+    while (at < tag.size()) {
+        const std::size_t start = ++at;
+        while (at < tag.size() && tag[at] != ':' && tag[at] != '.') ++at;
+        const ValueMeaning* v = meaningOf(tag.substr(start, at - start));
+        if (v == nullptr) continue;
+        reading.numbers |= v->numbers;
+        reading.cases |= v->cases;
+        reading.genders |= v->genders;
+        if (v->degree != Degree::none) reading.degree = v->degree;
+        reading.pluralOnly |= v->pluralOnly;
+        collectiveGender |= v->collectiveGender;
+        otherGender |= v->otherGender;
+        congruent |= v->congruent;
     }
     // A noun has one gender of its own, and a collective numeral ("dwoje") lists only the genders it
     // counts; an adjective or a pronoun lists every gender it agrees with, which says nothing of either.
     if (reading.wordClass == WordClass::noun || reading.wordClass == WordClass::numeral)
-        reading.collective = seen.collective && !seen.other;
+        reading.collective = collectiveGender && !otherGender;
     if (reading.wordClass != WordClass::noun) reading.pluralOnly = false;
+    reading.congruent = reading.wordClass == WordClass::numeral && congruent;
     return reading;
 }
 
@@ -158,8 +224,9 @@ constexpr std::size_t noArc = static_cast<std::size_t>(-1);
 // The longest sequence followed after a word (its lemma and tag), and the longest word looked up.
 constexpr std::size_t maxTail = 256;
 constexpr std::size_t maxWordUtf8 = 192;
-// Arcs one look-up may read: a real word needs a few hundred, so only a damaged file reaches it.
-constexpr long stepBudget = 1 << 18;
+// Arcs one look-up may read: a word of real text takes about a hundred, nine hundred at the most,
+// so only a damaged file reaches it.
+constexpr long stepBudget = 1 << 16;
 
 // Reads one automaton; every function gives noArc (or -1 for a label) once anything lies outside the
 // bytes or the look-up has spent its budget, and stays so.
@@ -169,8 +236,8 @@ public:
         : arcs_(arcs), size_(size), labels_(labels), numbered_(numbered) {}
 
     std::size_t firstArc(std::size_t node) {
-        if (node >= size_) return noArc;
-        return numbered_ ? skipNumber(node) : node;
+        const std::size_t arc = numbered_ && node < size_ ? skipNumber(node) : node;
+        return arc < size_ ? arc : noArc;
     }
     int label(std::size_t arc) const {
         const unsigned index = arcs_[arc] & labelIndexMask;
@@ -254,10 +321,10 @@ int decodeLemma(std::string_view word, std::string_view code, char* out, std::si
 int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
     Walk walk(arcs_, arcsSize_, labels_, nodesNumbered_);
     std::size_t node = root_;
-    // The word, then the separator.
+    // The word, then the separator; the root's arcs are known by their labels.
     for (std::size_t i = 0; i <= word.size(); ++i) {
         const unsigned char byte = i < word.size() ? static_cast<unsigned char>(word[i]) : separator_;
-        const std::size_t arc = walk.findArc(node, byte);
+        const std::size_t arc = i == 0 ? rootArcs_[byte] : walk.findArc(node, byte);
         if (arc == noArc) return 0;
         node = walk.target(arc);
         if (node == noArc || node == 0) return 0;
@@ -269,6 +336,9 @@ int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
     char lemma[maxWordUtf8 + maxTail];
     std::size_t depth = 0;
     stack[depth++] = walk.firstArc(node);
+    // "LLlemma-end;tag": where the tail's first separator after the two letters (which may be any byte)
+    // lies, kept as the tail grows and shrinks.
+    std::size_t separatorAt = maxTail;
     int readings = 0;
     while (depth > 0) {
         const std::size_t arc = stack[depth - 1];
@@ -279,8 +349,10 @@ int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
         const int label = walk.label(arc);
         if (label < 0 || !walk.spend()) return readings;
         stack[depth - 1] = walk.nextArc(arc);
-        tail[depth - 1] = static_cast<char>(label);
         const std::size_t length = depth;
+        tail[length - 1] = static_cast<char>(label);
+        if (separatorAt >= length - 1)
+            separatorAt = length - 1 >= 2 && label == separator_ ? length - 1 : maxTail;
         const std::size_t next = walk.target(arc);
         if (next == noArc) return readings;
         if (next != 0) {
@@ -289,12 +361,10 @@ int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
         }
         if (!walk.isFinal(arc)) continue;
 
-        // "LLlemma-end;tag": the separator is looked for after the two letters, which may be any byte.
         const std::string_view sequence(tail, length);
-        const std::size_t separatorAt = sequence.find(static_cast<char>(separator_), 2);
         const std::string_view code = sequence.substr(0, separatorAt);
         const std::string_view tag =
-            separatorAt == std::string_view::npos ? std::string_view() : sequence.substr(separatorAt + 1);
+            separatorAt < length ? sequence.substr(separatorAt + 1) : std::string_view();
         const int lemmaSize = decodeLemma(word, code, lemma, sizeof lemma);
         if (lemmaSize < 0) continue;
         const std::string_view lemmaText(lemma, static_cast<std::size_t>(lemmaSize));
@@ -445,6 +515,11 @@ std::string Morphology::readAutomaton(const unsigned char* bytes, std::size_t si
         return "the automaton has no root node";
     }
     root_ = root;
+    std::fill(std::begin(rootArcs_), std::end(rootArcs_), noArc);
+    for (std::size_t arc = walk.firstArc(root); arc != noArc; arc = walk.nextArc(arc)) {
+        const int label = walk.label(arc);
+        if (label >= 0 && rootArcs_[label] == noArc) rootArcs_[label] = arc;
+    }
     return {};
 }
 
@@ -526,6 +601,7 @@ void Morphology::swap(Morphology& other) noexcept {
     std::swap(arcsSize_, other.arcsSize_);
     std::swap(labels_, other.labels_);
     std::swap(root_, other.root_);
+    std::swap(rootArcs_, other.rootArcs_);
     std::swap(nodesNumbered_, other.nodesNumbered_);
     std::swap(separator_, other.separator_);
 }

@@ -130,7 +130,8 @@ private:
     std::size_t arcsSize_ = 0;
     std::int16_t labels_[32] = {};  // the labels coded in an arc's flags byte; -1 where none
     std::size_t root_ = 0;
-    bool nodesNumbered_ = false;  // each node starts with a count of its words, skipped here
+    std::size_t rootArcs_[256] = {};  // the root's arc for each label, found once when opening
+    bool nodesNumbered_ = false;      // each node starts with a count of its words, skipped here
     unsigned char separator_ = ';';
 };
 
@@ -146,15 +147,13 @@ std::filesystem::path dictionaryPath();
 template <class Visit>
 int forEachTagReading(std::string_view tag, Visit&& visit) {
     int count = 0;
-    while (!tag.empty()) {
-        const std::size_t end = tag.find_first_of("+|");
-        const std::string_view one = tag.substr(0, end);
-        if (!one.empty()) {
-            visit(decodeTag(one));
+    for (std::size_t start = 0, at = 0; at <= tag.size(); ++at) {
+        if (at < tag.size() && tag[at] != '+' && tag[at] != '|') continue;
+        if (at > start) {
+            visit(decodeTag(tag.substr(start, at - start)));
             ++count;
         }
-        if (end == std::string_view::npos) break;
-        tag.remove_prefix(end + 1);
+        start = at + 1;
     }
     return count;
 }
