@@ -6,8 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,9 +25,20 @@ namespace mowa {
 namespace {
 
 struct Words {
-    std::vector<std::string_view> all;           // every run of letters
-    std::vector<std::string_view> afterNumbers;  // the runs of letters that follow digits and a space
+    std::vector<std::string_view> all;                   // every run of letters
+    std::vector<std::string_view> afterNumbers;          // the runs of letters that follow digits and a space
+    std::vector<std::string_view> afterNumbersInPolish;  // those of them on a line with a Polish letter
 };
+
+// The line around text[at] holds one of ą ć ę ł ń ó ś ź ż or their capitals: a line of Polish, not one
+// of English, of code or of a character table (which the manual pages have many of).
+bool onAPolishLine(std::string_view text, std::size_t at) {
+    constexpr std::string_view polishLetters =
+        "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF";
+    const std::size_t start = text.rfind('\n', at) + 1;  // 0 when there is none
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    return text.substr(start, end - start).find_first_of(polishLetters) != std::string_view::npos;
+}
 
 Words wordsOf(std::string_view text) {
     Words words;
@@ -42,8 +56,11 @@ Words wordsOf(std::string_view text) {
         while (before > 0 &&
                (text[before - 1] == ' ' || static_cast<unsigned char>(text[before - 1]) == 0xA0))
             --before;
-        if (before < start && before > 0 && normalize::isDigit(static_cast<unsigned char>(text[before - 1])))
+        if (before < start && before > 0 &&
+            normalize::isDigit(static_cast<unsigned char>(text[before - 1]))) {
             words.afterNumbers.push_back(word);
+            if (onAPolishLine(text, start)) words.afterNumbersInPolish.push_back(word);
+        }
     }
     return words;
 }
@@ -97,7 +114,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookUpEveryWord)->MinTime(2.0);
 BENCHMARK(BM_LookUpWordsAfterNumbers)->MinTime(2.0);
 
-// A field of /proc/self/status in kB ("VmRSS", "RssFile", "RssAnon").
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
 long statusKb(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -106,45 +123,64 @@ long statusKb(std::string_view field) {
     return -1;
 }
 
+// The resident kB of the mapping of `file` (its "Rss:" in /proc/self/smaps).
+long mappedResidentKb(const std::filesystem::path& file) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inMapping = false;
+    const std::string name = std::filesystem::canonical(file).string();
+    while (std::getline(smaps, line)) {
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                            line.find(':') > line.find(' ');
+        if (header)
+            inMapping =
+                line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0;
+        if (inMapping && line.rfind("Rss:", 0) == 0) return std::atol(line.c_str() + 4);
+    }
+    return -1;
+}
+
 int analysed(const Morphology& morphology, std::string_view word) {
     return morphology.analyse(word, [](const WordReading&, std::string_view) {});
 }
 
-// The share of words after numbers with a reading, in the running text and among distinct words; and
-// the resident memory the dictionary adds once every word of the text has been looked up.
+void printCoverage(const Morphology& morphology, const char* which,
+                   const std::vector<std::string_view>& words) {
+    if (words.empty()) return;
+    std::size_t found = 0;
+    std::unordered_set<std::string_view> distinct, distinctFound;
+    for (std::string_view word : words) {
+        const bool known = analysed(morphology, word) > 0;
+        found += known;
+        distinct.insert(word);
+        if (known) distinctFound.insert(word);
+    }
+    std::printf("coverage %s: %.1f%% of the words (%zu), %.1f%% of the distinct words (%zu)\n", which,
+                100.0 * static_cast<double>(found) / static_cast<double>(words.size()), words.size(),
+                100.0 * static_cast<double>(distinctFound.size()) / static_cast<double>(distinct.size()),
+                distinct.size());
+}
+
+// The resident memory the dictionary adds once every word of the text has been looked up; and the share
+// of words after numbers with a reading, in the running text and among distinct words.
 void report() {
-    const long rssBefore = statusKb("VmRSS"), anonBefore = statusKb("RssAnon");
+    const long rssBefore = statusKb("VmRSS");
     {
         const Morphology morphology = openDictionary();
         for (std::string_view word : textWords.all) analysed(morphology, word);
-        const long rssAfter = statusKb("VmRSS"), anonAfter = statusKb("RssAnon");
-        std::printf(
-            "resident memory added: %ld kB (%ld kB of it the mapped dictionary, %ld kB other) of %zu kB "
-            "mapped\n",
-            rssAfter - rssBefore, (rssAfter - rssBefore) - (anonAfter - anonBefore), anonAfter - anonBefore,
-            morphology.mappedSize() / 1024);
-
-        std::size_t found = 0;
-        std::unordered_set<std::string_view> distinct, distinctFound;
-        for (std::string_view word : textWords.afterNumbers) {
-            const bool known = analysed(morphology, word) > 0;
-            found += known;
-            distinct.insert(word);
-            if (known) distinctFound.insert(word);
-        }
-        std::printf("%s: %zu words, %zu of them after a number\n", textFile.c_str(), textWords.all.size(),
-                    textWords.afterNumbers.size());
-        if (!textWords.afterNumbers.empty())
-            std::printf(
-                "coverage after numbers: %.1f%% of the words (%zu), %.1f%% of the distinct words (%zu)\n",
-                100.0 * static_cast<double>(found) / static_cast<double>(textWords.afterNumbers.size()),
-                textWords.afterNumbers.size(),
-                100.0 * static_cast<double>(distinctFound.size()) / static_cast<double>(distinct.size()),
-                distinct.size());
+        const long rssAfter = statusKb("VmRSS");
+        std::printf("resident memory added: %ld kB, of it %ld kB of the dictionary's %zu kB mapped\n",
+                    rssAfter - rssBefore, mappedResidentKb(dictionaryPath()), morphology.mappedSize() / 1024);
+        std::printf("%s: %zu words, %zu of them after a number, %zu of those on lines with Polish letters\n",
+                    textFile.c_str(), textWords.all.size(), textWords.afterNumbers.size(),
+                    textWords.afterNumbersInPolish.size());
+        printCoverage(morphology, "after numbers", textWords.afterNumbers);
+        printCoverage(morphology, "after numbers on Polish lines", textWords.afterNumbersInPolish);
         if (const char* list = std::getenv("MOWA_BENCH_UNKNOWN")) {  // the words it lacks, for a look
             std::ofstream out(list, std::ios::binary);
-            for (std::string_view word : distinct)
-                if (!distinctFound.count(word)) out << word << '\n';
+            std::unordered_set<std::string_view> written;
+            for (std::string_view word : textWords.afterNumbers)
+                if (analysed(morphology, word) == 0 && written.insert(word).second) out << word << '\n';
         }
     }
     std::fflush(stdout);

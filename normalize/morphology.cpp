@@ -111,43 +111,6 @@ constexpr auto valueMeanings = [] {
     return all;
 }();
 
-// Where each value's meaning lies: a table of 64 slots indexed by the top six bits of key * multiplier,
-// with a multiplier found while compiling that gives every value a slot of its own. A value not in the
-// tables lands on an empty slot or on one whose key differs.
-struct ValueSlots {
-    std::uint64_t multiplier = 0;
-    std::array<std::uint8_t, 64> meaning{};  // index + 1 into valueMeanings; 0: none
-};
-
-constexpr unsigned slotOf(std::uint64_t key, std::uint64_t multiplier) {
-    return static_cast<unsigned>((key * multiplier) >> 58);
-}
-
-constexpr ValueSlots valueSlots = [] {
-    // Candidates from the splitmix64 sequence, whose multipliers differ in every bit.
-    for (std::uint64_t state = 0;;) {
-        std::uint64_t multiplier = (state += 0x9E3779B97F4A7C15u);
-        multiplier = (multiplier ^ (multiplier >> 30)) * 0xBF58476D1CE4E5B9u;
-        multiplier = ((multiplier ^ (multiplier >> 27)) * 0x94D049BB133111EBu) | 1;
-        ValueSlots slots;
-        slots.multiplier = multiplier;
-        bool clash = false;
-        for (std::size_t i = 0; i < valueMeanings.size() && !clash; ++i) {
-            std::uint8_t& slot = slots.meaning[slotOf(valueMeanings[i].key, multiplier)];
-            clash = slot != 0;
-            slot = static_cast<std::uint8_t>(i + 1);
-        }
-        if (!clash) return slots;
-    }
-}();
-
-const ValueMeaning* meaningOf(std::string_view value) {
-    const std::uint64_t key = nameKey(value);
-    const std::uint8_t slot = valueSlots.meaning[slotOf(key, valueSlots.multiplier)];
-    if (slot == 0 || valueMeanings[slot - 1].key != key) return nullptr;
-    return &valueMeanings[slot - 1];
-}
-
 struct ClassKey {
     std::uint64_t key;
     WordClass wordClass;
@@ -162,6 +125,46 @@ constexpr auto classKeys = [] {
     return all;
 }();
 
+// Where each row of a table of keys lies: 64 slots indexed by the top six bits of key * multiplier, with
+// a multiplier found while compiling that gives every row a slot of its own. A name not in the table
+// lands on an empty slot or on one whose key differs.
+struct Slots {
+    std::uint64_t multiplier = 0;
+    std::array<std::uint8_t, 64> row{};  // index + 1 into the table; 0: none
+    constexpr unsigned of(std::uint64_t key) const { return static_cast<unsigned>((key * multiplier) >> 58); }
+};
+
+template <class Table>
+constexpr Slots slotsFor(const Table& table) {
+    // Candidates from the splitmix64 sequence, whose multipliers differ in every bit.
+    for (std::uint64_t state = 0;;) {
+        std::uint64_t multiplier = (state += 0x9E3779B97F4A7C15u);
+        multiplier = (multiplier ^ (multiplier >> 30)) * 0xBF58476D1CE4E5B9u;
+        multiplier = ((multiplier ^ (multiplier >> 27)) * 0x94D049BB133111EBu) | 1;
+        Slots slots;
+        slots.multiplier = multiplier;
+        bool clash = false;
+        for (std::size_t i = 0; i < table.size() && !clash; ++i) {
+            std::uint8_t& slot = slots.row[slots.of(table[i].key)];
+            clash = slot != 0;
+            slot = static_cast<std::uint8_t>(i + 1);
+        }
+        if (!clash) return slots;
+    }
+}
+
+constexpr Slots valueSlots = slotsFor(valueMeanings);
+constexpr Slots classSlots = slotsFor(classKeys);
+
+// The row of `table` whose name is `name`, or none.
+template <class Table>
+const typename Table::value_type* rowOf(const Table& table, const Slots& slots, std::string_view name) {
+    const std::uint64_t key = nameKey(name);
+    const std::uint8_t slot = slots.row[slots.of(key)];
+    if (slot == 0 || table[slot - 1].key != key) return nullptr;
+    return &table[slot - 1];
+}
+
 }  // namespace
 
 WordReading decodeTag(std::string_view tag) {
@@ -170,14 +173,12 @@ WordReading decodeTag(std::string_view tag) {
     // The class, up to the first ':'; then the values, each ended by ':', '.' or the end.
     std::size_t at = 0;
     while (at < tag.size() && tag[at] != ':') ++at;
-    const std::uint64_t classKey = nameKey(tag.substr(0, at));
-    for (const ClassKey& c : classKeys)
-        if (c.key == classKey) reading.wordClass = c.wordClass;
+    if (const ClassKey* c = rowOf(classKeys, classSlots, tag.substr(0, at))) reading.wordClass = c->wordClass;
     bool collectiveGender = false, otherGender = false, congruent = false;
     while (at < tag.size()) {
         const std::size_t start = ++at;
         while (at < tag.size() && tag[at] != ':' && tag[at] != '.') ++at;
-        const ValueMeaning* v = meaningOf(tag.substr(start, at - start));
+        const ValueMeaning* v = rowOf(valueMeanings, valueSlots, tag.substr(start, at - start));
         if (v == nullptr) continue;
         reading.numbers |= v->numbers;
         reading.cases |= v->cases;
@@ -228,68 +229,93 @@ constexpr std::size_t maxWordUtf8 = 192;
 // so only a damaged file reaches it.
 constexpr long stepBudget = 1 << 16;
 
-// Reads one automaton; every function gives noArc (or -1 for a label) once anything lies outside the
-// bytes or the look-up has spent its budget, and stays so.
+// One arc, its bytes read once.
+struct Arc {
+    std::size_t end = 0;     // where the next arc of its node starts
+    std::size_t target = 0;  // the node it leads to, when written out (not the "next node" bit)
+    int label = -1;          // -1: an index into the label table where the table has no label
+    unsigned char flags = 0;
+
+    bool last() const { return (flags & lastArcBit) != 0; }
+    bool final() const { return (flags & finalArcBit) != 0; }
+};
+
+// Reads one automaton. Every read is checked against the bytes and counted against the look-up's
+// budget; a read that fails says so, and the look-up ends with what it found.
 class Walk {
 public:
     Walk(const unsigned char* arcs, std::size_t size, const std::int16_t* labels, bool numbered)
         : arcs_(arcs), size_(size), labels_(labels), numbered_(numbered) {}
 
-    std::size_t firstArc(std::size_t node) {
-        const std::size_t arc = numbered_ && node < size_ ? skipNumber(node) : node;
-        return arc < size_ ? arc : noArc;
-    }
-    int label(std::size_t arc) const {
-        const unsigned index = arcs_[arc] & labelIndexMask;
-        if (index != 0) return labels_[index];
-        return arc + 1 < size_ ? arcs_[arc + 1] : -1;
-    }
-    bool isFinal(std::size_t arc) const { return (arcs_[arc] & finalArcBit) != 0; }
-    bool isLast(std::size_t arc) const { return (arcs_[arc] & lastArcBit) != 0; }
-    // The arc after `arc` in its node; noArc after the last one.
-    std::size_t nextArc(std::size_t arc) { return isLast(arc) ? noArc : skipArc(arc); }
-    // The node `arc` leads to; 0 when the sequences through it end with it.
-    std::size_t target(std::size_t arc) {
-        if ((arcs_[arc] & targetNextBit) != 0) {
-            while (arc != noArc && !isLast(arc)) arc = skipArc(arc);
-            return arc == noArc ? noArc : skipArc(arc);
+    // The first arc of `node`, or noArc.
+    std::size_t firstArc(std::size_t node) const {
+        std::size_t at = node;
+        if (numbered_) {
+            std::size_t count = 0;
+            if (!readNumber(at, count)) return noArc;
         }
-        std::size_t value = 0;
-        if (readNumber(arc + ((arcs_[arc] & labelIndexMask) == 0 ? 2 : 1), value) == noArc) return noArc;
-        return value < size_ ? value : noArc;
+        return at < size_ ? at : noArc;
     }
-    // Counts one arc taken; false once the look-up has spent its budget.
-    bool spend() { return --budget_ >= 0; }
-    // The arc of `node` labelled `byte`, or noArc.
-    std::size_t findArc(std::size_t node, unsigned char byte) {
-        for (std::size_t arc = firstArc(node); arc != noArc; arc = nextArc(arc))
-            if (label(arc) == byte) return arc;
-        return noArc;
+
+    // Reads the arc at `at`; false when its bytes run past the end or the budget is spent. The target's
+    // offset is read only when asked for: most arcs read are passed over.
+    bool read(std::size_t at, Arc& arc, bool withTarget = true) {
+        if (at >= size_ || --budget_ < 0) return false;
+        arc.flags = arcs_[at++];
+        const unsigned index = arc.flags & labelIndexMask;
+        if (index != 0) {
+            arc.label = labels_[index];
+        } else {
+            if (at >= size_) return false;
+            arc.label = arcs_[at++];
+        }
+        arc.target = 0;
+        if ((arc.flags & targetNextBit) == 0) {
+            if (!withTarget) return skipNumber(at, arc.end);
+            if (!readNumber(at, arc.target) || arc.target >= size_) return false;
+        }
+        arc.end = at;
+        return true;
+    }
+
+    // The node `arc` leads to; 0 when the sequences through it end with it; noArc when it cannot be read.
+    std::size_t target(const Arc& arc) {
+        if ((arc.flags & targetNextBit) == 0) return arc.target;
+        // The node right after the last arc of this one's node.
+        Arc after = arc;
+        while (!after.last())
+            if (!read(after.end, after, false)) return noArc;
+        return after.end < size_ ? after.end : noArc;
+    }
+
+    // Reads the arc of `node` labelled `byte` into `arc`; false when there is none.
+    bool findArc(std::size_t node, unsigned char byte, Arc& arc) {
+        for (std::size_t at = firstArc(node); at != noArc && read(at, arc, false); at = arc.end) {
+            if (arc.label == byte) return read(at, arc);
+            if (arc.last()) return false;
+        }
+        return false;
     }
 
 private:
-    // The position after `arc`'s bytes; noArc when they run past the end or the budget is spent.
-    std::size_t skipArc(std::size_t arc) {
-        if (--budget_ < 0) return noArc;
-        const unsigned char flags = arcs_[arc];
-        std::size_t at = arc + 1;
-        if ((flags & labelIndexMask) == 0) ++at;
-        if ((flags & targetNextBit) == 0) at = skipNumber(at);
-        return at < size_ ? at : noArc;
+    // Sets `end` past the number at `at`; false when it runs past the end.
+    bool skipNumber(std::size_t at, std::size_t& end) const {
+        for (const std::size_t last = std::min(size_, at + 5); at < last;)
+            if ((arcs_[at++] & 0x80) == 0) {
+                end = at;
+                return true;
+            }
+        return false;
     }
-    std::size_t skipNumber(std::size_t at) const {
-        std::size_t value = 0;
-        return readNumber(at, value);
-    }
-    // Reads the number at `at` into `value`; gives the position after it, or noArc.
-    std::size_t readNumber(std::size_t at, std::size_t& value) const {
+    // Reads the number at `at` into `value` and moves `at` past it; false when it runs past the end.
+    bool readNumber(std::size_t& at, std::size_t& value) const {
         value = 0;
-        for (unsigned shift = 0; shift < 35; shift += 7, ++at) {
-            if (at >= size_) return noArc;
-            value |= static_cast<std::size_t>(arcs_[at] & 0x7F) << shift;
-            if ((arcs_[at] & 0x80) == 0) return at + 1;
+        for (unsigned shift = 0; shift < 35 && at < size_; shift += 7) {
+            const unsigned char byte = arcs_[at++];
+            value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) return true;
         }
-        return noArc;
+        return false;
     }
 
     const unsigned char* arcs_;
@@ -321,11 +347,12 @@ int decodeLemma(std::string_view word, std::string_view code, char* out, std::si
 int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
     Walk walk(arcs_, arcsSize_, labels_, nodesNumbered_);
     std::size_t node = root_;
+    Arc arc;
     // The word, then the separator; the root's arcs are known by their labels.
     for (std::size_t i = 0; i <= word.size(); ++i) {
         const unsigned char byte = i < word.size() ? static_cast<unsigned char>(word[i]) : separator_;
-        const std::size_t arc = i == 0 ? rootArcs_[byte] : walk.findArc(node, byte);
-        if (arc == noArc) return 0;
+        const bool found = i == 0 ? walk.read(rootArcs_[byte], arc) : walk.findArc(node, byte, arc);
+        if (!found) return 0;
         node = walk.target(arc);
         if (node == noArc || node == 0) return 0;
     }
@@ -341,25 +368,24 @@ int Morphology::analyseUtf8(std::string_view word, Visitor visitor) const {
     std::size_t separatorAt = maxTail;
     int readings = 0;
     while (depth > 0) {
-        const std::size_t arc = stack[depth - 1];
-        if (arc == noArc) {
+        const std::size_t at = stack[depth - 1];
+        if (at == noArc) {
             --depth;
             continue;
         }
-        const int label = walk.label(arc);
-        if (label < 0 || !walk.spend()) return readings;
-        stack[depth - 1] = walk.nextArc(arc);
+        if (!walk.read(at, arc) || arc.label < 0) return readings;
+        stack[depth - 1] = arc.last() ? noArc : arc.end;
         const std::size_t length = depth;
-        tail[length - 1] = static_cast<char>(label);
+        tail[length - 1] = static_cast<char>(arc.label);
         if (separatorAt >= length - 1)
-            separatorAt = length - 1 >= 2 && label == separator_ ? length - 1 : maxTail;
+            separatorAt = length - 1 >= 2 && arc.label == separator_ ? length - 1 : maxTail;
         const std::size_t next = walk.target(arc);
         if (next == noArc) return readings;
         if (next != 0) {
             if (depth == maxTail) return readings;
             stack[depth++] = walk.firstArc(next);
         }
-        if (!walk.isFinal(arc)) continue;
+        if (!arc.final()) continue;
 
         const std::string_view sequence(tail, length);
         const std::string_view code = sequence.substr(0, separatorAt);
@@ -508,18 +534,17 @@ std::string Morphology::readAutomaton(const unsigned char* bytes, std::size_t si
 
     // The root is the target of the empty node's first arc.
     Walk walk(arcs_, arcsSize_, labels_, nodesNumbered_);
-    const std::size_t first = walk.firstArc(0);
-    const std::size_t root = first == noArc ? noArc : walk.target(first);
+    Arc arc;
+    const std::size_t root = walk.read(walk.firstArc(0), arc) ? walk.target(arc) : noArc;
     if (root == noArc || root == 0) {
         arcs_ = nullptr;
         return "the automaton has no root node";
     }
     root_ = root;
     std::fill(std::begin(rootArcs_), std::end(rootArcs_), noArc);
-    for (std::size_t arc = walk.firstArc(root); arc != noArc; arc = walk.nextArc(arc)) {
-        const int label = walk.label(arc);
-        if (label >= 0 && rootArcs_[label] == noArc) rootArcs_[label] = arc;
-    }
+    for (std::size_t at = walk.firstArc(root); at != noArc && walk.read(at, arc);
+         at = arc.last() ? noArc : arc.end)
+        if (arc.label >= 0 && rootArcs_[arc.label] == noArc) rootArcs_[arc.label] = at;
     return {};
 }
 
