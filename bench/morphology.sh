@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The morphological dictionary on real Polish text from Debian: the manual pages (manpages-pl, rendered
-# by groff) and the fortunes (fortunes-pl), each in code page 1250. For each: the coverage of the words
-# that follow a number and the resident memory added, then the open time and look-ups a second.
+# by groff), the fortunes (fortunes-pl) and the judged sentences of tests/normalize_real/dev.txt, each in
+# code page 1250. For each: the coverage of the words that follow a number and the resident memory
+# added, then the open time and look-ups a second.
 # Usage: bench/morphology.sh [BUILD_FOLDER] [benchmark options]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,8 @@ for fortunes in /usr/share/games/fortunes/pl/*; do
     case $fortunes in *.dat | *.u8) continue ;; esac
     [ -f "$fortunes" ] && iconv -c -f UTF-8 -t CP1250 "$fortunes" || true
 done > "$tmp/fortunes.1250"
+sed -n 's/^< //p' tests/normalize_real/dev.txt | iconv -c -f UTF-8 -t CP1250 > "$tmp/sentences.1250"
 
 "$bench" "$tmp/manpages.1250" "$@"
 "$bench" "$tmp/fortunes.1250" --benchmark_filter=LookUp "$@"
+"$bench" "$tmp/sentences.1250" --benchmark_filter=LookUpWordsAfterNumbers "$@"
