@@ -78,7 +78,9 @@ WordReading decodeTag(std::string_view reading);
 class Morphology {
 public:
     // Maps the dictionary file and reads its metadata file beside it (`polish.info` for `polish.dict`);
-    // gives nullopt and a one-line reason (the file's name and why) when it cannot.
+    // gives nullopt and a one-line reason (the file's name and why) when it cannot. The mapping sees the
+    // file as it is on disk: a package upgrade puts a new file in its place and leaves this one whole,
+    // but a file cut short in place while it is mapped would end the program at the next look-up.
     static std::optional<Morphology> open(const std::filesystem::path& dictFile, std::string& error);
     // The same over bytes the caller holds (the automaton and the metadata file's text), which must stay
     // alive and unchanged while the object lives: for tests and fuzzing, where every byte past the
