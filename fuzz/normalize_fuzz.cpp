@@ -11,6 +11,10 @@
 #include <unordered_set>
 
 #include "normalize/abbreviations.h"
+#include "normalize/address_words.h"
+#include "normalize/declension.h"
+#include "normalize/output_buffer.h"
+#include "normalize/words.h"
 #include "normalize/calendar_words.h"
 #include "normalize/char_classes.h"
 #include "normalize/normalize.h"
@@ -42,32 +46,61 @@ void forEachWord(std::string_view text, Visit&& visit) {
 }
 
 // Every word the tables can write.
-const std::unordered_set<std::string_view>& tableWords() {
-    static const std::unordered_set<std::string_view> words = [] {
-        std::unordered_set<std::string_view> all;
+const std::unordered_set<std::string>& tableWords() {
+    static const std::unordered_set<std::string> words = [] {
+        std::unordered_set<std::string> all;
         auto add = [&all](std::string_view entry) {
-            forEachWord(entry, [&all](std::string_view w) { all.insert(w); });
+            forEachWord(entry, [&all](std::string_view w) { all.insert(std::string(w)); });
         };
-        for (const auto* table : {&unitWords, &teenWords, &tenWords, &hundredWords})
-            for (const mowa::Word& w : *table) add(w);
-        for (const NounForms& forms : thousandGroups)
-            for (auto form : {NounForm::singular, NounForm::pluralNominative, NounForm::pluralGenitive,
-                              NounForm::singularGenitive})
-                add(forms[form]);
-        for (const Unit& unit : units)
-            for (auto form : {NounForm::singular, NounForm::pluralNominative, NounForm::pluralGenitive,
-                              NounForm::singularGenitive})
-                add(unit.words[form]);
-        for (const auto* table : {&ordinalTens, &ordinalHundreds, &ordinalThousands})
-            for (const Ordinal& o : *table)
-                add(o.feminineNominative), add(o.masculineGenitive), add(o.masculineLocative);
-        for (const Ordinal& o : ordinalUnits)
-            add(o.feminineNominative), add(o.masculineGenitive), add(o.masculineLocative);
+        // Every form the declension writes, of every number word, ordinal, noun and adjective.
+        OutputBuffer out(0);
+        auto written = [&](auto&& write) {
+            out.clear();
+            Words words(out);
+            write(words);
+            add(out.view());
+        };
+        for (int c = 0; c < caseCount; ++c) {
+            for (int g = 0; g < genderCount; ++g) {
+                for (Number n : {Number::singular, Number::plural}) {
+                    const Form form{static_cast<Case>(c), static_cast<Gender>(g), n};
+                    for (std::uint64_t number : std::initializer_list<std::uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                                 18, 19, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500,
+                                                 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000,
+                                                 8000, 9000, 1000000, 2000000, 5000000, 1000000000,
+                                                 2000000000, 5000000000})
+                        written([&](Words& w) {
+                            addCardinal(number, form, w);
+                            addOrdinal(number, form, w);
+                        });
+                    for (unsigned number = 2; number <= 10; ++number)
+                        written([&](Words& w) { addCollective(number, form.grammaticalCase, w); });
+                    for (const Unit& unit : units) {
+                        add(unit.noun->operator()(form.grammaticalCase, n));
+                        if (!unit.adjective.view().empty())
+                            written([&](Words& w) { addAdjective(unit.adjective, unit.adjective, form, w); });
+                        add(unit.after);
+                    }
+                    for (const Abbreviation& a : abbreviations) {
+                        add(a.words);
+                        if (a.noun) add((*a.noun)(form.grammaticalCase, n));
+                        if (a.adjective)
+                            written([&](Words& w) {
+                                addAdjective(a.adjective->nominative, a.adjective->virilePlural, form, w);
+                            });
+                    }
+                    add(nouns::rok(form.grammaticalCase, n));
+                    add(nouns::wiek(form.grammaticalCase, n));
+                }
+            }
+        }
+        for (unsigned number = 1; number <= 1000; ++number) written([&](Words& w) { addInCompounds(number, w); });
         for (const mowa::Word& month : monthGenitives) add(month);
-        for (const Abbreviation& a : abbreviations) add(a.words);
         for (const Symbol& s : symbols) add(s.words);
-        for (std::string_view w :
-             {minusWord.view(), decimalCommaWord.view(), decimalDotWord.view(), yearWord.view()})
+        for (const AddressSign& s : addressSigns) add(s.words);
+        for (std::string_view w : {minusWord.view(), decimalCommaWord.view(), decimalDotWord.view(),
+                                   yearWord.view(), halfWord.view(), rangeFromWord.view(), rangeToWord.view(),
+                                   timesWord.view(), wwwWord.view()})
             add(w);
         return all;
     }();
@@ -103,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unordered_set<std::string_view> textWords;
     forEachWord(text, [&](std::string_view w) { textWords.insert(w); });
     forEachWord(out, [&](std::string_view w) {
-        if (!textWords.count(w) && !tableWords().count(w))
+        if (!textWords.count(w) && !tableWords().count(std::string(w)))
             fail("a word that is neither the text's nor a table's", w);
     });
 

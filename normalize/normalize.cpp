@@ -1,18 +1,20 @@
 #include "normalize/normalize.h"
 
 #include "normalize/char_classes.h"
+#include "normalize/lexicon.h"
 #include "normalize/output_buffer.h"
 #include "normalize/tagger.h"
 #include "normalize/verbalizers.h"
 
 namespace mowa {
 
-ByteBuffer normalizeText(std::string_view text) {
+ByteBuffer normalizeText(std::string_view text, const Morphology* morphology) {
     using namespace normalize;
     // Words are a little longer than the digits and signs they stand for: an eighth more room is
     // enough for most texts, and the buffer doubles for the rest.
     OutputBuffer out(text.size() + text.size() / 8);
-    normalize::Tagger tagger(text);
+    Lexicon lexicon(morphology);
+    Tagger tagger(text, lexicon);
     std::size_t copied = 0;
     while (const std::optional<Token> token = tagger.next()) {
         out.append(text.substr(copied, token->begin - copied));

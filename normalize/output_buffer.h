@@ -26,6 +26,7 @@ public:
         buffer_.setSize(buffer_.size() + 1);
     }
     bool empty() const { return buffer_.size() == 0; }
+    void clear() { buffer_.setSize(0); }
     // The last byte written; only when something was.
     unsigned char back() const { return static_cast<unsigned char>(buffer_.view().back()); }
     std::string_view view() const { return buffer_.view(); }

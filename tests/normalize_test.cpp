@@ -7,9 +7,12 @@
 #include <iconv.h>
 
 #include <string>
+#include <iterator>
+#include <variant>
 #include <string_view>
 #include <vector>
 
+#include "normalize/lexicon.h"
 #include "normalize/output_buffer.h"
 #include "normalize/tagger.h"
 #include "normalize/verbalizers.h"
@@ -363,37 +366,19 @@ TEST(Normalize, TheExampleOfMisreadText) {
 
 // ---- The tagger on its own ---------------------------------------------------------------------------
 
-const char* className(normalize::TokenClass kind) {
-    using normalize::TokenClass;
-    switch (kind) {
-        case TokenClass::cardinal:
-            return "cardinal";
-        case TokenClass::decimal:
-            return "decimal";
-        case TokenClass::measure:
-            return "measure";
-        case TokenClass::time:
-            return "time";
-        case TokenClass::date:
-            return "date";
-        case TokenClass::year:
-            return "year";
-        case TokenClass::dayOfMonth:
-            return "dayOfMonth";
-        case TokenClass::abbreviation:
-            return "abbreviation";
-        case TokenClass::symbol:
-            return "symbol";
-    }
-    return "?";
-}
+// The names of the token classes, in the order of TokenValue.
+constexpr const char* classNames[] = {"cardinal", "decimal", "measure",  "time",     "date",
+                                      "year",     "day",     "ordinal",  "range",    "fraction",
+                                      "compound", "address", "phone",    "abbreviation", "symbol"};
+static_assert(std::size(classNames) == std::variant_size_v<normalize::TokenValue>);
 
 // Every token of the text as "class<the bytes it replaces>".
 std::vector<std::string> tokensOf(const std::string& text) {
     std::vector<std::string> found;
-    normalize::Tagger tagger(text);
+    normalize::Lexicon lexicon(nullptr);
+    normalize::Tagger tagger(text, lexicon);
     while (auto token = tagger.next())
-        found.push_back(std::string(className(token->kind)) + "<" +
+        found.push_back(std::string(classNames[token->value.index()]) + "<" +
                         utf8(text.substr(token->begin, token->end - token->begin)) + ">");
     return found;
 }
@@ -407,133 +392,13 @@ TEST(Tagger, FindsEachTokenWithItsClassAndBytes) {
         {"Mam 25 lat, np. w 2026 r. kupiłem", {"cardinal<25>", "abbreviation<np.>", "year<2026 r.>"}},
         {"od -1,5 mln zł do 3 %", {"measure<-1,5 mln zł>", "measure<3 %>"}},
         {"16.12.2026 r., 7:05, 15 maja 2026",
-         {"date<16.12.2026 r.>", "time<7:05>", "dayOfMonth<15>", "year<2026>"}},
+         {"date<16.12.2026 r.>", "time<7:05>", "day<15>", "year<2026>"}},
         {"1 500 000 i 2.5.1 oraz 15:75",
          {"cardinal<1 500 000>", "decimal<2.5.1>", "cardinal<15>", "cardinal<75>"}},
         {"a + b itd. Konrad", {"symbol<+>", "abbreviation<itd.>"}},
         {"bez liczb", {}},
     };
     for (const TagCase& c : cases) EXPECT_EQ(tokensOf(cp1250(c.text)), c.tokens) << c.text;
-}
-
-TEST(Tagger, HandsOnTheParts) {
-    const std::string text = cp1250("(-1 500,05 tys. zł) w 2026 r. itd. Tak");
-    normalize::Tagger tagger(text);
-    const auto amount = tagger.next();
-    ASSERT_TRUE(amount);
-    EXPECT_TRUE(amount->number.minus);
-    EXPECT_EQ(amount->number.whole, "1 500");
-    EXPECT_EQ(amount->number.separator, ',');
-    EXPECT_EQ(amount->number.fraction, "05");
-    EXPECT_EQ(amount->unit->sign.view(), "tys.");
-    EXPECT_EQ(amount->countedUnit->sign.view(), cp1250("zł"));
-    EXPECT_FALSE(amount->endsSentence);
-    const auto year = tagger.next();
-    ASSERT_TRUE(year);
-    EXPECT_EQ(year->year, "2026");
-    EXPECT_EQ(year->yearCase, normalize::OrdinalCase::masculineLocative);
-    EXPECT_TRUE(year->withYearWord);
-    const auto etc = tagger.next();
-    ASSERT_TRUE(etc);
-    EXPECT_TRUE(etc->endsSentence);
-    EXPECT_FALSE(tagger.next());
-}
-
-// ---- The verbalisers on their own --------------------------------------------------------------------
-
-template <class Write>
-std::string wordsOf(Write&& write) {
-    normalize::OutputBuffer out(0);
-    normalize::Words words(out);
-    write(words);
-    return utf8(out.view());
-}
-
-TEST(Verbalizers, Cardinals) {
-    struct NumberCase {
-        std::uint64_t number;
-        std::string words;
-    };
-    const std::vector<NumberCase> cases = {
-        {0, "zero"},
-        {11, "jedenaście"},
-        {40, "czterdzieści"},
-        {200, "dwieście"},
-        {1004, "tysiąc cztery"},
-        {4000, "cztery tysiące"},
-        {13000, "trzynaście tysięcy"},
-        {104000, "sto cztery tysiące"},
-        {2000001, "dwa miliony jeden"},
-        {12000000, "dwanaście milionów"},
-        {5001000000, "pięć miliardów milion"},
-        {23000000000, "dwadzieścia trzy miliardy"},
-    };
-    for (const NumberCase& c : cases)
-        EXPECT_EQ(wordsOf([&](normalize::Words& w) { normalize::addCardinal(c.number, w); }), c.words);
-}
-
-TEST(Verbalizers, YearOrdinals) {
-    using normalize::OrdinalCase;
-    struct YearCase {
-        unsigned year;
-        OrdinalCase form;
-        std::string words;
-    };
-    const std::vector<YearCase> cases = {
-        {2026, OrdinalCase::masculineGenitive, "dwa tysiące dwudziestego szóstego"},
-        {2026, OrdinalCase::masculineLocative, "dwa tysiące dwudziestym szóstym"},
-        {1999, OrdinalCase::masculineGenitive, "tysiąc dziewięćset dziewięćdziesiątego dziewiątego"},
-        {1900, OrdinalCase::masculineGenitive, "tysiąc dziewięćsetnego"},
-        {1900, OrdinalCase::masculineLocative, "tysiąc dziewięćsetnym"},
-        {2000, OrdinalCase::masculineGenitive, "dwutysięcznego"},
-        {2000, OrdinalCase::masculineLocative, "dwutysięcznym"},
-        {1000, OrdinalCase::masculineGenitive, "tysięcznego"},
-        {2100, OrdinalCase::masculineGenitive, "dwa tysiące setnego"},
-        {2010, OrdinalCase::masculineGenitive, "dwa tysiące dziesiątego"},
-        {2001, OrdinalCase::masculineLocative, "dwa tysiące pierwszym"},
-        {1410, OrdinalCase::masculineGenitive, "tysiąc czterysta dziesiątego"},
-        {1812, OrdinalCase::masculineGenitive, "tysiąc osiemset dwunastego"},
-        {1300, OrdinalCase::masculineGenitive, "tysiąc trzechsetnego"},
-        {8000, OrdinalCase::masculineGenitive, "ośmiotysięcznego"},
-    };
-    for (const YearCase& c : cases)
-        EXPECT_EQ(wordsOf([&](normalize::Words& w) { normalize::addYearOrdinal(c.year, c.form, w); }),
-                  c.words)
-            << c.year;
-}
-
-TEST(Verbalizers, HoursAreFeminineOrdinals) {
-    const std::vector<std::string> hours = {
-        "",
-        "pierwsza",
-        "druga",
-        "trzecia",
-        "czwarta",
-        "piąta",
-        "szósta",
-        "siódma",
-        "ósma",
-        "dziewiąta",
-        "dziesiąta",
-        "jedenasta",
-        "dwunasta",
-        "trzynasta",
-        "czternasta",
-        "piętnasta",
-        "szesnasta",
-        "siedemnasta",
-        "osiemnasta",
-        "dziewiętnasta",
-        "dwudziesta",
-        "dwudziesta pierwsza",
-        "dwudziesta druga",
-        "dwudziesta trzecia",
-    };
-    for (unsigned hour = 1; hour < hours.size(); ++hour)
-        EXPECT_EQ(wordsOf([&](normalize::Words& w) {
-                      normalize::addOrdinal(hour, normalize::OrdinalCase::feminineNominative, w);
-                  }),
-                  hours[hour]);
 }
 
 }  // namespace

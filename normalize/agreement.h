@@ -1,0 +1,44 @@
+#pragma once
+// The one place where the form a token is read in is chosen, from what the tagger found around it: the
+// cases the word before governs, and the readings of the noun after it (or of the word before).
+
+#include <cstdint>
+
+#include "normalize/forms.h"
+#include "normalize/governors.h"
+#include "normalize/lexicon.h"
+
+namespace mowa::normalize {
+
+// What the tagger found around a token.
+struct Context {
+    Government governed;  // what the preposition before it asks; nothing where there is none
+    Readings following;  // the noun (or adjective and noun) after it
+    Readings preceding;  // the word before it, where that is no preposition: "Karola IV", "tom II"
+};
+
+// The form a number is read in: its case and gender, and whether it is a collective numeral ("dwoje").
+struct CountForm {
+    Form form;
+    bool collective = false;
+};
+
+// A number counting the noun after it (or nothing): "z 3 kolegami" is in the instrumental, "2 siostry"
+// feminine, "2 braci" men's (dwóch braci), "do 40" in the genitive. The noun's gender is `gender` where
+// the text does not say (a unit's own gender).
+CountForm countForm(std::uint64_t number, const Context& context, Gender gender = Gender::m3);
+
+// An adjective (an ordinal, "św.", "tzw.") agreeing with `readings`, in a case `governed` allows;
+// `otherwise` where they say nothing that fits.
+Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise);
+
+// The case of a noun an abbreviation stands for ("ul. Polnej", ulicy Polnej), of the given number.
+Case nounCase(const Readings& following, const Government& governed, Number number, Case otherwise);
+
+// The case of an hour, a year or a century said after a preposition: "o 7:15" (locative), "przed 8:00"
+// (instrumental), "od 9:00" (genitive), "w 2019" (locative); `otherwise` with no preposition.
+inline Case pointInTimeCase(const Government& governed, Case otherwise) {
+    return governed.any() ? governed.when : otherwise;
+}
+
+}  // namespace mowa::normalize

@@ -1,0 +1,70 @@
+#include "normalize/lexicon.h"
+
+#include <cstring>
+
+namespace mowa::normalize {
+
+namespace {
+
+// A dictionary form written with a capital: the name of a person or a place.
+bool startsWithCapital(std::string_view utf8) {
+    if (utf8.empty()) return false;
+    const auto first = static_cast<unsigned char>(utf8[0]);
+    if (first >= 'A' && first <= 'Z') return true;
+    for (std::string_view capital : {"Ą", "Ć", "Ę", "Ł", "Ń", "Ó", "Ś", "Ź", "Ż"})
+        if (utf8.starts_with(capital)) return true;
+    return false;
+}
+
+bool isCollective(std::string_view lemma) {
+    for (std::string_view collective : collectiveLemmas)
+        if (lemma == collective) return true;
+    return false;
+}
+
+std::size_t hashOf(std::string_view word) {
+    std::size_t hash = 2166136261u;
+    for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+Readings Lexicon::lookUp(std::string_view word) const {
+    Readings readings;
+    morphology_->analyse(word, [&readings](const WordReading& reading, std::string_view lemma) {
+        const bool noun = reading.wordClass == WordClass::noun;
+        if (!noun && reading.wordClass != WordClass::adjective) return;
+        readings.noun = readings.noun || noun;
+        readings.adjective = readings.adjective || !noun;
+        if (noun && startsWithCapital(lemma)) readings.properName = true;
+        if (noun && isCollective(lemma)) readings.collective = true;
+        for (int n = 0; n < 2; ++n) {
+            if ((reading.numbers & (1u << n)) == 0) continue;
+            for (int g = 0; g < genderCount; ++g)
+                if ((reading.genders & (1u << g)) != 0) readings.cases[n][g] |= reading.cases;
+        }
+    });
+    return readings;
+}
+
+const Readings& Lexicon::readingsOf(std::string_view word) {
+    if (morphology_ == nullptr || word.empty()) {
+        scratch_ = {};
+        return scratch_;
+    }
+    if (word.size() > longestWord) {
+        scratch_ = lookUp(word);
+        return scratch_;
+    }
+    if (!slots_) slots_ = std::make_unique<Slot[]>(slots);
+    Slot& slot = slots_[hashOf(word) & (slots - 1)];
+    if (slot.length != word.size() || std::memcmp(slot.word, word.data(), word.size()) != 0) {
+        slot.readings = lookUp(word);
+        slot.length = static_cast<std::uint8_t>(word.size());
+        std::memcpy(slot.word, word.data(), word.size());
+    }
+    return slot.readings;
+}
+
+}  // namespace mowa::normalize
