@@ -8,6 +8,9 @@ namespace {
 // in the nominative or accusative reads as its digits do), then the most frequent after prepositions.
 constexpr Case countPreference[] = {Case::nom, Case::acc, Case::gen, Case::loc, Case::inst, Case::dat};
 constexpr Case adjectivePreference[] = {Case::nom, Case::gen, Case::inst, Case::loc, Case::acc, Case::dat};
+// An adjective agreeing with a name: men first ("św. Jana", świętego Jana, though Jana is a woman's name
+// too), the singular before the plural ("św. Anny", świętej Anny).
+constexpr Gender adjectiveGenders[] = {Gender::m1, Gender::m2, Gender::m3, Gender::f, Gender::n};
 // Genders in the order they are tried where a word is of more than one.
 constexpr Gender genderPreference[] = {Gender::m3, Gender::f, Gender::n, Gender::m1, Gender::m2};
 
@@ -46,6 +49,15 @@ Case numeralCase(Case phrase, Gender gender, Case nounCase) {
 CountForm countForm(std::uint64_t number, const Context& context, Gender gender) {
     const Count count = countOf(number);
     const Readings& noun = context.following;
+    // Collective numerals count a noun in the genitive plural: "dwoje dzieci", "dla dwojga dzieci".
+    if (noun.collective && count != Count::one && number <= 10) {
+        for (Gender g : genderPreference) {
+            if (!noun.casesOf(Number::plural, g).has(Case::gen)) continue;
+            for (Case wanted : countPreference)
+                if (!context.governed.any() || context.governed.cases.has(wanted))
+                    return {{wanted, g, Number::plural}, true};
+        }
+    }
     for (Case wanted : countPreference) {
         if (context.governed.any() && !context.governed.cases.has(wanted)) continue;
         for (Gender g : genderPreference) {
@@ -53,34 +65,22 @@ CountForm countForm(std::uint64_t number, const Context& context, Gender gender)
                 const CaseSet nounCases = noun.casesOf(n, g);
                 for (Case c : countPreference) {
                     if (!nounCases.has(c) || !phraseCases(count, c, n, g).has(wanted)) continue;
-                    CountForm chosen{{numeralCase(wanted, g, c), g, n}};
-                    // Collective numerals count a noun in the genitive: "dwoje dzieci", "dla dwojga dzieci".
-                    chosen.collective = noun.collective && c == Case::gen && count != Count::one &&
-                                        number <= 10;
-                    if (chosen.collective) chosen.form.grammaticalCase = wanted;
-                    return chosen;
+                    return {{numeralCase(wanted, g, c), g, n}};
                 }
             }
         }
     }
     // Nothing after it that it can count: the preposition alone chooses ("do 40", do czterdziestu).
-    Case phrase = Case::nom;
-    for (Case wanted : countPreference) {
-        if (context.governed.cases.has(wanted)) {
-            phrase = wanted;
-            break;
-        }
-    }
+    const Case phrase = context.governed.any() ? context.governed.count : Case::nom;
     return {{phrase, gender, number == 1 ? Number::singular : Number::plural}};
 }
 
 Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise) {
-    for (Case wanted : adjectivePreference) {
-        if (!governed.empty() && !governed.has(wanted)) continue;
-        for (Number n : {Number::singular, Number::plural})
-            for (Gender g : genderPreference)
-                if (readings.casesOf(n, g).has(wanted)) return {wanted, g, n};
-    }
+    for (Number n : {Number::singular, Number::plural})
+        for (Gender g : adjectiveGenders)
+            for (Case wanted : adjectivePreference)
+                if ((governed.empty() || governed.has(wanted)) && readings.casesOf(n, g).has(wanted))
+                    return {wanted, g, n};
     return otherwise;
 }
 

@@ -10,9 +10,11 @@ namespace mowa::normalize {
 
 // What a governing word asks of the words after it.
 struct Government {
-    CaseSet cases;          // empty: nothing governs them
-    Case when = Case::nom;  // an hour, a date or a year after it: "o 7:15", o siódmej
-    Case where = Case::nom; // a place or a title with nothing after it to tell: "na s. 5", na stronie pięć
+    CaseSet cases;           // empty: nothing governs them
+    Case when = Case::nom;   // an hour, a date or a year after it: "o 7:15", o siódmej
+    Case where = Case::nom;  // a place or a title with nothing after it to tell: "na s. 5", na stronie pięć
+    Case count = Case::nom;  // a number or an amount with no noun after it to tell: "między 0 a 11",
+                             // między zerem a jedenastoma; "w 100%", w stu procentach
 
     bool any() const { return !cases.empty(); }
 };
@@ -27,16 +29,21 @@ struct Governor {
 
 namespace governed {
 constexpr Government only(Case c) {
-    return {{c}, c, c};
+    return {{c}, c, c, c};
 }
 inline constexpr Government gen = only(Case::gen), dat = only(Case::dat), acc = only(Case::acc),
                             loc = only(Case::loc);
-// Two cases: the one for a point in time, the one for a place.
-inline constexpr Government genInst{{Case::gen, Case::inst}, Case::gen, Case::inst};
-inline constexpr Government accLoc{{Case::acc, Case::loc}, Case::loc, Case::loc};
-inline constexpr Government na{{Case::acc, Case::loc}, Case::acc, Case::loc};  // na 8:00, na ósmą
-inline constexpr Government accInst{{Case::acc, Case::inst}, Case::inst, Case::inst};
-inline constexpr Government za{{Case::acc, Case::inst}, Case::acc, Case::inst};  // za 5 minut
+// Two cases: the one for a point in time, for a place, for an amount.
+//                                 cases                     when        where       count
+inline constexpr Government z      {{Case::gen, Case::inst}, Case::gen,  Case::inst, Case::gen};   // z 5 do 10
+inline constexpr Government w      {{Case::acc, Case::loc},  Case::loc,  Case::loc,  Case::loc};   // w 100%
+inline constexpr Government o      {{Case::acc, Case::loc},  Case::loc,  Case::loc,  Case::acc};   // o 5%
+inline constexpr Government na     {{Case::acc, Case::loc},  Case::acc,  Case::loc,  Case::acc};   // na 8:00
+inline constexpr Government po     {{Case::acc, Case::loc},  Case::loc,  Case::loc,  Case::acc};   // po 5 zł
+inline constexpr Government miedzy {{Case::acc, Case::inst}, Case::inst, Case::inst, Case::inst};  // między 0 a 11
+inline constexpr Government przed  {{Case::acc, Case::inst}, Case::inst, Case::inst, Case::inst};
+inline constexpr Government ponad  {{Case::acc, Case::inst}, Case::inst, Case::inst, Case::acc};   // ponad 100
+inline constexpr Government za     {{Case::acc, Case::inst}, Case::acc,  Case::inst, Case::acc};   // za 5 minut
 }  // namespace governed
 // clang-format off
 inline constexpr Governor governors[] = {
@@ -87,20 +94,20 @@ inline constexpr Governor governors[] = {
     // with the locative
     {"przy",      governed::loc},
     // with two cases
-    {"z",         governed::genInst},
-    {"ze",        governed::genInst},
+    {"z",         governed::z},
+    {"ze",        governed::z},
     {"na",        governed::na},
-    {"o",         governed::accLoc},
-    {"po",        governed::accLoc},
-    {"w",         governed::accLoc},
-    {"we",        governed::accLoc},
-    {"między",    governed::accInst},
-    {"pomiędzy",  governed::accInst},
-    {"nad",       governed::accInst},
-    {"pod",       governed::accInst},
-    {"ponad",     governed::accInst},
-    {"poza",      governed::accInst},
-    {"przed",     governed::accInst},
+    {"o",         governed::o},
+    {"po",        governed::po},
+    {"w",         governed::w},
+    {"we",        governed::w},
+    {"między",    governed::miedzy},
+    {"pomiędzy",  governed::miedzy},
+    {"nad",       governed::przed},
+    {"pod",       governed::przed},
+    {"ponad",     governed::ponad},
+    {"poza",      governed::przed},
+    {"przed",     governed::przed},
     {"za",        governed::za},
     // before a noun only
     {"nr",        governed::gen, true},

@@ -16,12 +16,6 @@ bool startsWithCapital(std::string_view utf8) {
     return false;
 }
 
-bool isCollective(std::string_view lemma) {
-    for (std::string_view collective : collectiveLemmas)
-        if (lemma == collective) return true;
-    return false;
-}
-
 std::size_t hashOf(std::string_view word) {
     std::size_t hash = 2166136261u;
     for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -32,20 +26,26 @@ std::size_t hashOf(std::string_view word) {
 
 Readings Lexicon::lookUp(std::string_view word) const {
     Readings readings;
-    morphology_->analyse(word, [&readings](const WordReading& reading, std::string_view lemma) {
+    bool functionWord = false;
+    morphology_->analyse(word, [&](const WordReading& reading, std::string_view lemma) {
+        if (reading.wordClass == WordClass::preposition || reading.tag.starts_with("conj") ||
+            reading.tag.starts_with("comp"))
+            functionWord = true;
         const bool noun = reading.wordClass == WordClass::noun;
         if (!noun && reading.wordClass != WordClass::adjective) return;
         readings.noun = readings.noun || noun;
         readings.adjective = readings.adjective || !noun;
         if (noun && startsWithCapital(lemma)) readings.properName = true;
-        if (noun && isCollective(lemma)) readings.collective = true;
+        if (noun && reading.collective) readings.collective = true;
         for (int n = 0; n < 2; ++n) {
             if ((reading.numbers & (1u << n)) == 0) continue;
             for (int g = 0; g < genderCount; ++g)
                 if ((reading.genders & (1u << g)) != 0) readings.cases[n][g] |= reading.cases;
         }
     });
-    return readings;
+    // A preposition or a conjunction that is a noun too ("do", the note; "to") is never the noun a
+    // number counts.
+    return functionWord ? Readings{} : readings;
 }
 
 const Readings& Lexicon::readingsOf(std::string_view word) {

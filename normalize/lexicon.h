@@ -39,12 +39,6 @@ struct Readings {
     }
 };
 
-// The dictionary forms (UTF-8) of nouns counted with collective numerals.
-inline constexpr std::string_view collectiveLemmas[] = {
-    "dziecko", "drzwi", "sanie", "nożyczki", "wrota", "niemowlę", "szczenię", "kocię", "źrebię", "prosię",
-    "cielę",   "pisklę",
-};
-
 // Looks words up in the dictionary, remembering the last readings of each of a few thousand word forms.
 // Without a dictionary every word has no readings.
 class Lexicon {

@@ -25,12 +25,13 @@ struct NounForms {
     }
 };
 
-// The groups of three digits above the first, from the lowest. A group of 1 is the noun alone
+// The groups of three digits above the first, from the lowest (in a number the dative of "tysiąc" is
+// "tysiącu": "tysiącu dwudziestu czterem sekundom"). A group of 1 is the noun alone
 // ("tysiąc", never "jeden tysiąc"); other numbers put it in the form they call for (nounAfter).
 // clang-format off
 inline constexpr NounForms thousandGroups[3] = {
     //  nominative   genitive     dative        accusative   instrumental   locative
-    {{"tysiąc",     "tysiąca",   "tysiącowi",  "tysiąc",    "tysiącem",    "tysiącu"},
+    {{"tysiąc",     "tysiąca",   "tysiącu",    "tysiąc",    "tysiącem",    "tysiącu"},
      {"tysiące",    "tysięcy",   "tysiącom",   "tysiące",   "tysiącami",   "tysiącach"}},
     {{"milion",     "miliona",   "milionowi",  "milion",    "milionem",    "milionie"},
      {"miliony",    "milionów",  "milionom",   "miliony",   "milionami",   "milionach"}},

@@ -149,6 +149,9 @@ private:
     std::size_t at_ = 0;       // where the scan stands
     std::size_t lastEnd_ = 0;  // the end of the last token: the next one starts no earlier
     std::optional<Token> pending_;  // a token found together with the one before it
+    // The end of the last number that counts something, and what governed it.
+    std::size_t numberEnd_ = std::string_view::npos;
+    Government numberGovernment_;
 };
 
 }  // namespace mowa::normalize

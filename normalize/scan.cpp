@@ -1,0 +1,323 @@
+#include "normalize/scan.h"
+
+#include "normalize/calendar_words.h"
+#include "normalize/governors.h"
+
+namespace mowa::normalize {
+
+// ---- Words around a token ----------------------------------------------------------------------------
+
+// The whole word that starts at `at`, if it is at most `longest` letters long.
+std::string_view wordAt(const Text& t, std::size_t at, std::size_t longest) {
+    std::size_t end = at;
+    while (isLetter(t[end])) {
+        if (++end - at > longest) return {};
+    }
+    return t.slice(at, end);
+}
+
+// The whole word that ends just before `end`, if it is at most `longest` letters long.
+std::string_view wordBefore(const Text& t, std::size_t end, std::size_t longest) {
+    std::size_t start = end;
+    while (start > 0 && isLetter(t[start - 1])) {
+        if (end - --start > longest) return {};
+    }
+    if (start > 0 && isDigit(t[start - 1])) return {};  // part of "MP3a"
+    return t.slice(start, end);
+}
+
+// The word before `at` past one space, with its dot if it has one ("ok."); empty where there is none.
+std::string_view wordBeforeSpace(const Text& t, std::size_t at, std::size_t longest) {
+    if (at < 2 || !isSpace(t[at - 1])) return {};
+    std::size_t end = at - 1;
+    if (t[end - 1] == '.') {
+        const std::string_view word = wordBefore(t, end - 1, longest);
+        return word.empty() ? word : t.slice(end - 1 - word.size(), end);
+    }
+    return wordBefore(t, end, longest);
+}
+
+// The word after `end` past one space; empty where there is none.
+std::string_view wordAfterSpace(const Text& t, std::size_t end, std::size_t longest) {
+    if (!isSpace(t[end])) return {};
+    const std::string_view word = wordAt(t, end + 1, longest);
+    return word;
+}
+
+namespace {
+
+constexpr std::size_t longestGovernor = [] {
+    std::size_t longest = 0;
+    for (const Governor& g : governors) longest = g.word.view().size() > longest ? g.word.view().size() : longest;
+    return longest;
+}();
+
+}  // namespace
+
+// What the word before `at` governs: a preposition such as "do" or "z", or "ok.".
+Government governedBefore(const Text& t, std::size_t at, bool beforeNumber) {
+    const std::string_view word = wordBeforeSpace(t, at, longestGovernor);
+    if (word.empty()) return {};
+    for (const Governor& g : governors)
+        if ((!beforeNumber || !g.nounsOnly) && isWord(word, g.word)) return g.government;
+    return {};
+}
+
+// The readings of the noun after `end` past one space, or of an adjective and the noun after it.
+Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
+    if (!lexicon.hasDictionary()) return {};
+    const std::string_view word = wordAfterSpace(t, end);
+    if (word.empty() || isLetter(t[end + 1 + word.size()]) || isDigit(t[end + 1 + word.size()])) return {};
+    const Readings readings = lexicon.readingsOf(word);
+    if (readings.noun || !readings.adjective) return readings;
+    const std::size_t wordEnd = end + 1 + word.size();
+    const std::string_view next = wordAfterSpace(t, wordEnd);
+    if (next.empty()) return readings;
+    const Readings& noun = lexicon.readingsOf(next);
+    return noun.noun ? readings.agreeingWith(noun) : readings;
+}
+
+// The readings of the word before `at` past one space.
+Readings readingsBefore(const Text& t, std::size_t at, Lexicon& lexicon) {
+    if (!lexicon.hasDictionary() || at < 2 || !isSpace(t[at - 1])) return {};
+    const std::string_view word = wordBefore(t, at - 1, 32);
+    return word.empty() ? Readings{} : lexicon.readingsOf(word);
+}
+
+namespace {
+
+constexpr std::size_t longestMonthName = [] {
+    std::size_t longest = 0;
+    for (std::string_view name : monthGenitives) longest = name.size() > longest ? name.size() : longest;
+    for (std::string_view name : monthNominatives) longest = name.size() > longest ? name.size() : longest;
+    return longest;
+}();
+
+}  // namespace
+
+int monthOf(std::string_view word, bool* nominative) {
+    for (int m = 0; m < 12; ++m) {
+        if (isWord(word, monthGenitives[m])) {
+            if (nominative) *nominative = false;
+            return m + 1;
+        }
+    }
+    if (nominative == nullptr) return 0;
+    for (int m = 0; m < 12; ++m) {
+        if (isWord(word, monthNominatives[m])) {
+            *nominative = true;
+            return m + 1;
+        }
+    }
+    return 0;
+}
+
+bool monthNameAfter(const Text& t, std::size_t end, bool* nominative) {
+    return monthOf(wordAfterSpace(t, end, longestMonthName), nominative) != 0;
+}
+
+bool monthNameBefore(const Text& t, std::size_t at) {
+    bool nominative = false;
+    return at >= 2 && isSpace(t[at - 1]) && monthOf(wordBefore(t, at - 1, longestMonthName), &nominative) != 0;
+}
+
+// The dot before `end` closes a sentence as well: past spaces and line ends comes a capital, or nothing.
+bool sentenceEndsAt(const Text& t, std::size_t end) {
+    while (end < t.size() && isBlank(t[end])) ++end;
+    return end == t.size() || isCapital(t[end]);
+}
+
+bool textEndsAt(const Text& t, std::size_t end) {
+    while (end < t.size() && isBlank(t[end])) ++end;
+    return end == t.size();
+}
+
+// Only white space stands between the start of the line and `at`: a list item's number.
+bool startsLine(const Text& t, std::size_t at) {
+    while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
+    return at == 0 || t[at - 1] == '\n' || t[at - 1] == '\r';
+}
+
+namespace {
+
+// One decimal digit of a Roman numeral at `at`, spelt with the letters for one, five and ten of its
+// order: I, V and X for the units, X, L and C for the tens, C, D and M for the hundreds.
+unsigned romanDigit(std::string_view letters, std::size_t& at, char one, char five, char ten) {
+    const auto is = [&](std::size_t i, char c) { return i < letters.size() && letters[i] == c; };
+    if (is(at, one) && (is(at + 1, ten) || is(at + 1, five))) {
+        const unsigned value = is(at + 1, ten) ? 9 : 4;
+        at += 2;
+        return value;
+    }
+    unsigned value = 0;
+    if (is(at, five)) {
+        value = 5;
+        ++at;
+    }
+    for (int k = 0; k < 3 && is(at, one); ++k, ++at) ++value;
+    return value;
+}
+
+}  // namespace
+
+unsigned romanValue(std::string_view letters) {
+    std::size_t at = 0;
+    unsigned value = 0;
+    for (int k = 0; k < 3 && at < letters.size() && letters[at] == 'M'; ++k, ++at) value += 1000;
+    value += 100 * romanDigit(letters, at, 'C', 'D', 'M');
+    value += 10 * romanDigit(letters, at, 'X', 'L', 'C');
+    value += romanDigit(letters, at, 'I', 'V', 'X');
+    return at == letters.size() ? value : 0;
+}
+
+bool isRomanLetter(unsigned char c) {
+    return c == 'I' || c == 'V' || c == 'X' || c == 'L' || c == 'C' || c == 'D' || c == 'M';
+}
+
+// ---- Time words ----------------------------------------------------------------------------------------
+
+namespace {
+
+struct HourWord {
+    Word word;
+    CaseSet cases;  // empty: the case of "godz." comes from the word before it
+};
+
+// clang-format off
+constexpr HourWord hourWords[] = {
+    {"godz.",    {}},
+    {"godzina",  {Case::nom}},
+    {"godziny",  {Case::gen}},
+    {"godzinie", {Case::loc, Case::dat}},
+    {"godzinę",  {Case::acc}},
+    {"godziną",  {Case::inst}},
+};
+// clang-format on
+
+}  // namespace
+
+// The case of an hour after "godz." or a form of "godzina" before `at` ("o godz. 12": o godzinie
+// dwunastej); none where there is no such word.
+std::optional<Case> hourWordCase(const Text& t, std::size_t at) {
+    const std::string_view word = wordBeforeSpace(t, at, 8);
+    for (const HourWord& h : hourWords) {
+        if (!isWord(word, h.word)) continue;
+        if (!h.cases.empty()) {
+            for (Case c : {Case::nom, Case::gen, Case::loc, Case::acc, Case::inst})
+                if (h.cases.has(c)) return c;
+        }
+        return pointInTimeCase(governedBefore(t, at - 1 - word.size(), false), Case::nom);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The forms of "rok" (or "r.") after a year, with the cases each may be in.
+struct YearWord {
+    Word word;
+    CaseSet cases;
+};
+
+// clang-format off
+constexpr YearWord yearWords[] = {
+    {"roku",   {Case::gen, Case::loc}},
+    {"rokiem", {Case::inst}},
+    {"rok",    {Case::nom, Case::acc}},
+    {"rokowi", {Case::dat}},
+};
+// clang-format on
+
+}  // namespace
+
+// The case of a year before or after one of the words of yearWords: the word's own, the one the
+// preposition before it wants among them.
+std::optional<Case> yearWordCase(std::string_view word, const Government& governed) {
+    for (const YearWord& y : yearWords) {
+        if (!isWord(word, y.word)) continue;
+        const CaseSet both = governed.cases & y.cases;
+        if (both.has(governed.when)) return governed.when;
+        for (Case c : {Case::loc, Case::gen, Case::inst, Case::acc, Case::dat})
+            if (both.has(c)) return c;
+        for (Case c : {Case::gen, Case::nom, Case::inst, Case::loc, Case::acc, Case::dat})
+            if (y.cases.has(c)) return c;
+    }
+    return std::nullopt;
+}
+
+
+namespace {
+
+// The words that join two numbers in one phrase.
+constexpr std::string_view joiningWords[] = {" i ", " a ", " lub ", " albo ", " oraz ", " czy ", ", "};
+
+}  // namespace
+
+// What governs a number at `begin`: the preposition before it, or the one before the number it is
+// joined to.
+Government numberGovernedBefore(Scan& s, std::size_t begin) {
+    const Government governed = governedBefore(s.t, begin, true);
+    if (governed.any() || s.numberEnd == none || begin <= s.numberEnd) return governed;
+    const std::string_view between = s.t.slice(s.numberEnd, begin);
+    for (std::string_view joining : joiningWords)
+        if (between == joining) return s.numberGovernment;
+    return governed;
+}
+
+Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
+    Context context;
+    context.governed = numberGovernedBefore(s, begin);
+    context.following = readingsAfter(s.t, end, s.lexicon);
+    return context;
+}
+
+namespace {
+
+constexpr auto unitRows = indexByFirstByte<12>(units, [](const Unit& unit) { return unit.sign.view(); });
+
+const Abbreviation* abbreviationWritten(std::string_view written) {
+    for (const Abbreviation& a : abbreviations)
+        if (a.written.view() == written) return &a;
+    return nullptr;
+}
+
+}  // namespace
+
+// The unit at `at`, directly or after one space, with no letter after it; its end goes to `end`.
+const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
+    for (std::size_t from : {at, at + 1}) {
+        if (from != at && !isSpace(t[at])) break;
+        const unsigned char first = t[from];
+        for (std::size_t k = 0; k < unitRows.count[first]; ++k) {
+            const Unit& unit = units[unitRows.rows[first][k]];
+            const std::string_view sign = unit.sign;
+            if (!t.holdsAt(from, sign) || isLetter(t[from + sign.size()])) continue;
+            // "5 m. 3" in an address is "mieszkanie trzy": the abbreviation read before a number wins.
+            const std::size_t signEnd = from + sign.size();
+            if (t[signEnd] == '.' && isSpace(t[signEnd + 1]) && isDigit(t[signEnd + 2])) {
+                char dotted[8] = {};
+                if (sign.size() < sizeof dotted - 1) {
+                    sign.copy(dotted, sign.size());
+                    dotted[sign.size()] = '.';
+                    const Abbreviation* a = abbreviationWritten(std::string_view(dotted, sign.size() + 1));
+                    if (a && a->onlyBeforeNumber) continue;
+                }
+            }
+            end = signEnd;
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
+// A '-' before a number is a minus at the start of the text or after white space or '('.
+bool minusBefore(const Text& t, std::size_t at) {
+    return at >= 1 && t[at - 1] == '-' && (at == 1 || isBlank(t[at - 2]) || t[at - 2] == '(');
+}
+
+bool isDash(const Text& t, std::size_t at) {
+    return t[at] == '-' || t[at] == 0x96;  // '-' and the en dash
+}
+
+
+}  // namespace mowa::normalize

@@ -1,0 +1,430 @@
+#include "normalize/calendar_words.h"
+#include "normalize/declension.h"
+#include "normalize/scan.h"
+
+// The classes tried where a run of digits starts, most particular first: a telephone number, a time, a
+// date, a decade, an ordinal, a word joined to a number, a range, a fraction, a year, a day; any other
+// number last.
+
+namespace mowa::normalize {
+
+namespace {
+
+
+// A telephone number: groups of digits after one space or '-' each. After a word such as "tel." any
+// groups; elsewhere only groups no grouped number has (two digits after the first group: "12 345 67
+// 89") or three groups and more joined by '-' ("600-700-800").
+const Word phoneWords[] = {"tel.", "tel", "telefon", "telefonu", "telefonem", "telefonie", "fax",
+                           "faks", "faksu", "kom.", "komórka", "komórki"};
+
+bool phoneWordBefore(const Text& t, std::size_t at) {
+    const std::string_view word = wordBeforeSpace(t, at, 10);
+    for (const Word& w : phoneWords)
+        if (isWord(word, w)) return true;
+    return false;
+}
+
+bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, bool plus) {
+    const bool afterWord = plus || phoneWordBefore(t, at);
+    std::size_t end = runEnd, groups = 1;
+    bool shortGroup = false, dashes = false, spaces = false;
+    if (runEnd - at > 4) return false;
+    for (;;) {
+        const unsigned char sep = t[end];
+        if (!(isSpace(sep) || sep == '-') || !isDigit(t[end + 1])) break;
+        const std::size_t groupEnd = t.digitsEnd(end + 1);
+        const std::size_t length = groupEnd - (end + 1);
+        if (length < 2 || length > 4) break;
+        if (length != 3) shortGroup = true;
+        (sep == '-' ? dashes : spaces) = true;
+        end = groupEnd;
+        ++groups;
+    }
+    const bool shape = groups >= 3 && ((spaces && shortGroup && !dashes) || (dashes && !spaces));
+    if (groups < 2 || !(afterWord || shape)) return false;
+    // Not the day, month and year of a date written with dashes.
+    if (!afterWord && dashes && runEnd - at == 4) return false;
+    token.value = PhoneToken{t.slice(at, end), plus};
+    token.end = end;
+    return true;
+}
+
+// H:MM or HH:MM, the hour 0 to 23 and the minutes 00 to 59; after "godz." also H.MM, or the hour alone.
+bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (runEnd - at > 2) return false;
+    const std::optional<Case> hourCase = hourWordCase(t, at);
+    const unsigned hour = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    if (hour > 24) return false;
+    TimeToken time;
+    time.hour = hour;
+    const unsigned char mark = t[runEnd];
+    const std::size_t minutesEnd = t.digitsEnd(runEnd + 1);
+    const bool minutes = (mark == ':' || (hourCase && mark == '.')) && minutesEnd - (runEnd + 1) == 2 &&
+                         !isDigit(t[minutesEnd]) && valueOf(t.slice(runEnd + 1, minutesEnd)) <= 59;
+    if (minutes) {
+        if (hour > 23) return false;
+        time.minutes = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, minutesEnd)));
+        token.end = minutesEnd;
+    } else if (hourCase && hour >= 1 && !((mark == ':' || mark == '.' || mark == ',') && isDigit(t[runEnd + 1]))) {
+        token.end = runEnd;
+    } else {
+        return false;
+    }
+    if (hourCase) {
+        time.grammaticalCase = *hourCase;
+    } else {
+        const Government governed = governedBefore(t, at, true);
+        if (governed.any()) time.grammaticalCase = governed.when;
+    }
+    token.value = time;
+    return true;
+}
+
+// The month after a day: its number (1.12.) or Roman numeral (3.V), 1 to 12; 0 for none. `end` goes
+// past it.
+unsigned monthAt(const Text& t, std::size_t at, std::size_t& end) {
+    if (isDigit(t[at])) {
+        end = t.digitsEnd(at);
+        if (end - at > 2) return 0;
+        const auto month = static_cast<unsigned>(valueOf(t.slice(at, end)));
+        return month >= 1 && month <= 12 ? month : 0;
+    }
+    end = at;
+    while (isRomanLetter(t[end])) ++end;
+    if (end == at || isLetter(t[end])) return 0;
+    const unsigned month = romanValue(t.slice(at, end));
+    return month >= 1 && month <= 12 ? month : 0;
+}
+
+// D.M.YYYY, D.M (Roman M only) and D.M.YYYY: the day 1 to 31, the month 1 to 12 in digits or in Roman
+// numerals, the year four digits not starting with 0; an "r." after it is read too. YYYY-MM-DD too.
+bool tagDate(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    DateToken date;
+    std::size_t end = 0;
+    if (runEnd - at == 4 && t[runEnd] == '-' && isDigit(t[runEnd + 1])) {
+        // 2019-05-12
+        const std::size_t monthEnd = t.digitsEnd(runEnd + 1);
+        if (monthEnd - runEnd != 3 || t[monthEnd] != '-') return false;
+        const std::size_t dayEnd = t.digitsEnd(monthEnd + 1);
+        if (dayEnd - monthEnd != 3 || isDigit(t[dayEnd]) || t[dayEnd] == '-') return false;
+        date.year = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+        date.month = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, monthEnd)));
+        date.day = static_cast<unsigned>(valueOf(t.slice(monthEnd + 1, dayEnd)));
+        if (t[at] == '0' || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) return false;
+        token.value = date;
+        token.end = dayEnd;
+        return true;
+    }
+    if (runEnd - at > 2 || t[runEnd] != '.') return false;
+    date.day = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    if (date.day < 1 || date.day > 31) return false;
+    const bool roman = isRomanLetter(t[runEnd + 1]);
+    date.month = monthAt(t, runEnd + 1, end);
+    if (date.month == 0) return false;
+    const std::size_t yearEnd = t[end] == '.' ? t.digitsEnd(end + 1) : end;
+    if (yearEnd - end == 5 && t[end + 1] != '0' && !isDigit(t[yearEnd])) {
+        date.year = static_cast<unsigned>(valueOf(t.slice(end + 1, yearEnd)));
+        end = yearEnd;
+    } else if (!roman || yearEnd != end || isDigit(t[end])) {
+        return false;  // "1.5" alone is a number, "3.V.20" no date
+    }
+    token.end = end;
+    const std::size_t abbreviationAt = isSpace(t[end]) ? end + 1 : end;
+    if (date.year != 0 && t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2])) {
+        date.withYearWord = true;
+        token.end = abbreviationAt + 2;
+        token.endsSentence = sentenceEndsAt(t, token.end);
+    }
+    token.value = date;
+    return true;
+}
+
+// A year: four digits not starting with 0, and "r." or a form of "rok" after it, a month's name or a
+// form of "rok" before it, or "w", "przed", "od" or "sprzed" before it and no noun after it.
+bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (runEnd - at != 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
+    const unsigned year = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    const Government governed = governedBefore(t, at, true);
+    YearToken value;
+    value.year = year;
+    token.end = runEnd;
+    // "1410 r." and "1410r."
+    const std::size_t abbreviationAt = isSpace(t[runEnd]) ? runEnd + 1 : runEnd;
+    if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2])) {
+        value.withYearWord = true;
+        value.grammaticalCase = pointInTimeCase(governed, Case::gen);
+        token.end = abbreviationAt + 2;
+        token.endsSentence = sentenceEndsAt(t, token.end);
+        token.value = value;
+        return true;
+    }
+    if (const auto c = yearWordCase(wordAfterSpace(t, runEnd, 8), governed)) {
+        value.grammaticalCase = *c;
+        token.value = value;
+        return true;
+    }
+    if (monthNameBefore(t, at)) {
+        token.value = value;
+        return true;
+    }
+    const std::string_view before = wordBeforeSpace(t, at, 8);
+    if (!before.empty()) {
+        if (const auto c = yearWordCase(before, governedBefore(t, at - 1 - before.size(), false))) {
+            value.grammaticalCase = *c;
+            token.value = value;
+            return true;
+        }
+    }
+    static constexpr Word yearPrepositions[] = {"w", "we", "przed", "od", "sprzed"};
+    bool afterPreposition = false;
+    for (const Word& p : yearPrepositions) afterPreposition = afterPreposition || isWord(before, p);
+    if (!afterPreposition || year < 1000 || year > 2199) return false;
+    std::size_t unitEnd = 0;
+    if (unitAt(t, runEnd, unitEnd) || !readingsAfter(t, runEnd, s.lexicon).empty()) return false;
+    value.grammaticalCase = pointInTimeCase(governed, Case::gen);
+    token.value = value;
+    return true;
+}
+
+// A day 1 to 31 (one digit or two, a leading zero allowed) followed by one space and a month's name.
+bool tagDayOfMonth(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (runEnd - at > 2) return false;
+    const auto day = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    if (day < 1 || day > 31 || !monthNameAfter(t, runEnd)) return false;
+    token.value = DayOfMonthToken{day};
+    token.end = runEnd;
+    return true;
+}
+
+}  // namespace
+
+// A number (or a Roman numeral) joined by '-' to letters: an ordinal's ending ("90-tych", "2-gi") or
+// the rest of a compound adjective ("10-letni", "XX-wieczny").
+bool tagJoinedWord(Scan& s, std::size_t numberEnd, std::uint64_t number, Token& token) {
+    const Text& t = s.t;
+    if (t[numberEnd] != '-' || !isLetter(t[numberEnd + 1]) || isCapital(t[numberEnd + 1])) return false;
+    const std::size_t wordEnd = t.lettersEnd(numberEnd + 1);
+    if (isDigit(t[wordEnd])) return false;
+    const std::string_view word = t.slice(numberEnd + 1, wordEnd);
+    if (word.size() <= 5 && number <= highestOrdinal && ordinalFormEndingIn(number, word)) {
+        OrdinalToken ordinal;
+        ordinal.number = number;
+        ordinal.ending = word;
+        token.value = ordinal;
+        token.end = wordEnd;
+        return true;
+    }
+    if (word.size() < 3 || number == 0 || (number > 999 && number != 1000)) return false;
+    token.value = CompoundToken{static_cast<unsigned>(number), word};
+    token.end = wordEnd;
+    return true;
+}
+
+namespace {
+
+// "lata 70.", "w latach 90." (and "90-tych" above): a decade, an ordinal in the plural agreeing with
+// the form of "lata" before it.
+bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (runEnd - at != 2 || t[runEnd] != '.' || t[runEnd - 1] != '0' || t[at] == '0') return false;
+    const std::string_view before = wordBeforeSpace(t, at, 8);
+    std::optional<Case> c;
+    for (Case k : {Case::nom, Case::gen, Case::dat, Case::inst, Case::loc})
+        if (!before.empty() && isWord(before, nouns::rok(k, Number::plural))) c = k;
+    if (!c) return false;
+    OrdinalToken ordinal;
+    ordinal.number = valueOf(t.slice(at, runEnd));
+    ordinal.context.preceding.cases[1][static_cast<int>(Gender::m3)] =
+        CaseSet{*c, *c == Case::nom ? Case::acc : *c}.bits();
+    ordinal.agreesWithPreceding = true;
+    token.value = ordinal;
+    token.end = runEnd + 1;
+    token.endsSentence = sentenceEndsAt(t, token.end);
+    return true;
+}
+
+// "5. klasie", "1. miejsce": a number and a dot before a noun (or an adjective), in small letters, is an
+// ordinal; at the start of a line (a list's item) or before a capital it stays a number.
+bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
+    if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2]) || startsLine(t, at)) return false;
+    const Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
+    if (following.empty()) return false;
+    OrdinalToken ordinal;
+    ordinal.number = valueOf(t.slice(at, runEnd));
+    ordinal.context.governed = governedBefore(t, at, true);
+    ordinal.context.following = following;
+    token.value = ordinal;
+    token.end = runEnd + 1;
+    return true;
+}
+
+// A span: "10-12", "20–30", the first less than the second, neither starting with 0, with a month's
+// name, a unit or a noun after it or nothing.
+bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (!isDash(t, runEnd) || !isDigit(t[runEnd + 1]) || t[at] == '0' || t[runEnd + 1] == '0') return false;
+    if (minusBefore(t, at) || isLetter(t.before(at))) return false;
+    const std::size_t toEnd = t.digitsEnd(runEnd + 1);
+    if (runEnd - at > 4 || toEnd - (runEnd + 1) > 4) return false;
+    if (isLetter(t[toEnd]) || t[toEnd] == '-' || ((t[toEnd] == '.' || t[toEnd] == ',') && isDigit(t[toEnd + 1])))
+        return false;
+    RangeToken range;
+    range.from = valueOf(t.slice(at, runEnd));
+    range.to = valueOf(t.slice(runEnd + 1, toEnd));
+    if (range.from >= range.to) return false;
+    // Two years: "1999-2005" is read as two numbers, as written.
+    if (runEnd - at == 4 && toEnd - (runEnd + 1) == 4) return false;
+    token.end = toEnd;
+    std::size_t unitEnd = 0;
+    if (range.to <= 31 && monthNameAfter(t, toEnd)) {
+        range.days = true;
+    } else if (const Unit* unit = unitAt(t, toEnd, unitEnd); unit && !unit->multiplier) {
+        range.unit = unit;
+        token.end = unitEnd;
+        if (unit->mayEndSentence) token.endsSentence = sentenceEndsAt(t, unitEnd);
+    }
+    range.context = contextOf(s, at, token.end);
+    token.value = range;
+    return true;
+}
+
+// A fraction "1/2", "3/4": the numerator less than the denominator, at most 100, standing alone.
+bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (t[runEnd] != '/' || !isDigit(t[runEnd + 1]) || t[at] == '0' || t[runEnd + 1] == '0') return false;
+    const unsigned char before = t.before(at);
+    if (before == '/' || isLetter(before) || before == '.' || before == ':') return false;
+    const std::size_t end = t.digitsEnd(runEnd + 1);
+    if (t[end] == '/' || isLetter(t[end]) || ((t[end] == '.' || t[end] == ',') && isDigit(t[end + 1]))) return false;
+    if (runEnd - at > 2 || end - (runEnd + 1) > 3) return false;
+    FractionToken fraction;
+    fraction.numerator = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    fraction.denominator = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, end)));
+    if (fraction.numerator >= fraction.denominator || fraction.denominator > 100) return false;
+    fraction.context = contextOf(s, at, end);
+    token.value = fraction;
+    token.end = end;
+    return true;
+}
+
+// Any other number: whole, grouped in thousands (by spaces or dots), with a fraction; a minus before it,
+// a unit after it.
+void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    NumberParts number;
+    std::size_t end = runEnd;
+    if (runEnd - at <= 3 && t[at] != '0') {
+        // Groups of exactly three digits after one space each follow a first group of one to three.
+        while (isSpace(t[end]) && t.digitsEnd(end + 1) - (end + 1) == 3) end += 4;
+        // Or after a dot each: a chain of two groups at least ("1.500.000"), or one before a unit
+        // ("2.500 zł").
+        if (end == runEnd && t[end] == '.') {
+            std::size_t groups = 0, chain = end;
+            while (t[chain] == '.' && t.digitsEnd(chain + 1) - (chain + 1) == 3) {
+                chain += 4;
+                ++groups;
+            }
+            std::size_t unitEnd = 0;
+            const bool grouped = !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) &&
+                                 t[chain] != ',' &&
+                                 (groups >= 2 || (groups == 1 && unitAt(t, chain, unitEnd)));
+            if (grouped) end = chain;
+        }
+    }
+    number.whole = t.slice(at, end);
+    if ((t[end] == ',' || t[end] == '.') && isDigit(t[end + 1])) {
+        number.separator = static_cast<char>(t[end]);
+        const std::size_t fractionStart = end + 1;
+        end = t.digitsEnd(fractionStart);
+        // After a dot, every further ".digits" is read with "kropka" too (1.2.3, 192.168.0.1): a dot
+        // between digits never ends a sentence.
+        if (number.separator == '.') {
+            while (t[end] == '.' && isDigit(t[end + 1])) end = t.digitsEnd(end + 1);
+        }
+        number.fraction = t.slice(fractionStart, end);
+    }
+    if (minusBefore(t, at)) {
+        number.minus = true;
+        token.begin = at - 1;
+    }
+    // "$10": the sign before the number.
+    const Unit* leading = nullptr;
+    if (t.before(at) == '$') {
+        for (const Unit& unit : units)
+            if (unit.mayComeFirst) leading = &unit;
+        token.begin = at - 1;
+    }
+    std::size_t unitEnd = 0;
+    const Unit* unit = leading ? leading : unitAt(t, end, unitEnd);
+    if (unit) {
+        MeasureToken measure;
+        measure.number = number;
+        measure.unit = unit;
+        if (!leading) end = unitEnd;
+        std::size_t countedEnd = 0;
+        const Unit* counted = unit->multiplier ? unitAt(t, end, countedEnd) : nullptr;
+        if (counted && !counted->multiplier) {
+            measure.counted = counted;
+            end = countedEnd;
+        } else if (unit->mayEndSentence) {
+            token.endsSentence = sentenceEndsAt(t, end);
+        }
+        measure.context.governed = numberGovernedBefore(s, token.begin);
+        token.value = measure;
+    } else if (number.separator != 0) {
+        token.value = DecimalToken{number};
+    } else {
+        token.value = CardinalToken{number, contextOf(s, token.begin, end)};
+    }
+    token.end = end;
+}
+
+}  // namespace
+
+Token tagDigits(Scan& s, std::size_t at) {
+    const Text& t = s.t;
+    Token token;
+    token.begin = at;
+    const std::size_t runEnd = t.digitsEnd(at);
+    const bool plus = t.before(at) == '+' && (at < 2 || !isLetter(t[at - 2])) && !isDigit(t[at - 2]);
+    if (tagPhone(t, at, runEnd, token, plus)) {
+        if (plus) token.begin = at - 1;
+        return token;
+    }
+    if (tagTime(s, at, runEnd, token) || tagDate(s, at, runEnd, token)) return token;
+    if (tagDecade(s, at, runEnd, token) || tagOrdinalWithDot(s, at, runEnd, token)) return token;
+    const bool fractionFollows = (t[runEnd] == ',' || t[runEnd] == '.') && isDigit(t[runEnd + 1]);
+    if (!fractionFollows) {
+        if (tagJoinedWord(s, runEnd, valueOf(t.slice(at, runEnd)), token)) return token;
+        if (tagRange(s, at, runEnd, token) || tagFraction(s, at, runEnd, token)) return token;
+        if (tagYear(s, at, runEnd, token) || tagDayOfMonth(s, at, runEnd, token)) return token;
+    }
+    tagNumber(s, at, runEnd, token);
+    return token;
+}
+
+// Not the x of "0x1F".
+std::optional<Token> timesAfter(const Text& t, std::size_t end, bool hexadecimal) {
+    std::size_t at = end;
+    const bool spaced = isSpace(t[at]);
+    if (spaced) ++at;
+    if (timesSigns.view().find(static_cast<char>(t[at])) == std::string_view::npos) return std::nullopt;
+    if (t[at] == 'x' && hexadecimal && !spaced) return std::nullopt;
+    const std::size_t next = at + 1 + (spaced ? 1 : 0);
+    if (spaced && !isSpace(t[at + 1])) return std::nullopt;
+    if (!isDigit(t[next])) return std::nullopt;
+    Token times;
+    times.begin = spaced ? end : at;
+    times.end = next;
+    times.value = SymbolToken{timesWord};
+    return times;
+}
+
+
+}  // namespace mowa::normalize
