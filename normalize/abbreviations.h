@@ -4,21 +4,29 @@
 // some stand for a noun declined in the case of the words after them ("ul. Polnej", ulicy Polnej), some
 // for an adjective that agrees with the word after them ("św. Anny", świętej Anny).
 
+#include <cstdint>
+
 #include "normalize/cp1250.h"
 #include "normalize/nouns.h"
 
 namespace mowa::normalize {
 
+// What must follow an abbreviation (after one space) for it to be read.
+enum class ReadBefore : std::uint8_t {
+    anything,
+    number,  // "s. 5" is "strona pięć", "m. 3" "mieszkanie trzy"; a lone "s." or "m." may be anything
+    name,    // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
+};
+
 struct Abbreviation {
     Word written;
-    // What is said for it where it is said the same everywhere.
+    // What is said for it where it is said the same everywhere, or where the adjective below has no
+    // noun after it to agree with ("br." is "bieżącego roku", "br. miesiąca" "bieżącego miesiąca").
     Word words;
     // The noun it stands for, declined; or the adjective, agreeing with the word after it.
     const NounForms* noun = nullptr;
     const Adjective* adjective = nullptr;
-    // Read only where a number follows (after one space): "s. 5" is "strona pięć", "m. 3" "mieszkanie
-    // trzy", while a lone "s." or "m." may be anything.
-    bool onlyBeforeNumber = false;
+    ReadBefore before = ReadBefore::anything;
     // Its dot may end the sentence as well: the words are then followed by '.' (see the tagger).
     bool mayEndSentence = false;
 };
@@ -28,6 +36,8 @@ namespace adjectives {
 inline constexpr Adjective swiety{"święty", "święci"};
 inline constexpr Adjective takZwany{"tak zwany", "tak zwani"};
 inline constexpr Adjective habilitowany{"habilitowany", "habilitowani"};
+inline constexpr Adjective biezacy{"bieżący", "bieżący"};
+inline constexpr Adjective ubiegly{"ubiegły", "ubiegli"};
 }  // namespace adjectives
 
 inline constexpr Abbreviation abbreviations[] = {
@@ -43,15 +53,16 @@ inline constexpr Abbreviation abbreviations[] = {
     {"ds.",    "do spraw"},
     {"im.",    "imienia"},
     {"pt.",    "pod tytułem"},
-    {"br.",    "bieżącego roku"},
+    {"br.",    "bieżącego roku", nullptr, &adjectives::biezacy},
+    {"ub.",    "ubiegłego roku", nullptr, &adjectives::ubiegly},
     {"ang.",   "angielski"},
     {"przyp.", "przypis"},
     {"tłum.",  "tłumacza"},
     // nouns, declined
-    {"ul.",    {}, &nouns::ulica},
-    {"al.",    {}, &nouns::aleja},
-    {"pl.",    {}, &nouns::plac},
-    {"os.",    {}, &nouns::osiedle},
+    {"ul.",    {}, &nouns::ulica,       nullptr, ReadBefore::name},
+    {"al.",    {}, &nouns::aleja,       nullptr, ReadBefore::name},
+    {"pl.",    {}, &nouns::plac,        nullptr, ReadBefore::name},
+    {"os.",    {}, &nouns::osiedle,     nullptr, ReadBefore::name},
     {"woj.",   {}, &nouns::wojewodztwo},
     {"pow.",   {}, &nouns::powiat},
     {"gm.",    {}, &nouns::gmina},
@@ -66,18 +77,21 @@ inline constexpr Abbreviation abbreviations[] = {
     {"nr",     {}, &nouns::numer},
     {"tel.",   {}, &nouns::telefon},
     {"godz.",  {}, &nouns::godzina},
-    {"s.",     {}, &nouns::strona,      nullptr, true},
-    {"m.",     {}, &nouns::mieszkanie,  nullptr, true},
+    {"s.",     {}, &nouns::strona,      nullptr, ReadBefore::number},
+    {"m.",     {}, &nouns::mieszkanie,  nullptr, ReadBefore::number},
     // adjectives, agreeing
     {"św.",    {}, nullptr, &adjectives::swiety},
     {"tzw.",   {}, nullptr, &adjectives::takZwany},
     {"hab.",   {}, nullptr, &adjectives::habilitowany},
     // these often close a sentence with their own dot
-    {"itd.",   "i tak dalej",         nullptr, nullptr, false, true},
-    {"itp.",   "i tym podobne",       nullptr, nullptr, false, true},
-    {"etc.",   "et cetera",           nullptr, nullptr, false, true},
-    {"jw.",    "jak wyżej",           nullptr, nullptr, false, true},
-    {"cdn.",   "ciąg dalszy nastąpi", nullptr, nullptr, false, true},
+    {"itd.",   "i tak dalej",         nullptr, nullptr, ReadBefore::anything, true},
+    {"itp.",   "i tym podobne",       nullptr, nullptr, ReadBefore::anything, true},
+    {"etc.",   "et cetera",           nullptr, nullptr, ReadBefore::anything, true},
+    {"jw.",    "jak wyżej",           nullptr, nullptr, ReadBefore::anything, true},
+    {"cdn.",   "ciąg dalszy nastąpi", nullptr, nullptr, ReadBefore::anything, true},
+    // and are written without it too
+    {"itd",    "i tak dalej"},
+    {"itp",    "i tym podobne"},
 };
 // clang-format on
 

@@ -84,11 +84,10 @@ Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise) {
     return otherwise;
 }
 
-Case nounCase(const Readings& following, const Government& governed, Number number, Case otherwise) {
+Case nounCase(const Readings& following, const Government& governed, Gender gender, Case otherwise) {
     for (Case wanted : adjectivePreference) {
         if (governed.any() && !governed.cases.has(wanted)) continue;
-        for (Gender g : genderPreference)
-            if (following.casesOf(number, g).has(wanted)) return wanted;
+        if (following.casesOf(Number::singular, gender).has(wanted)) return wanted;
     }
     return governed.any() ? governed.where : otherwise;
 }

@@ -202,8 +202,8 @@ void addInCompounds(unsigned number, Words& words) {
         piece(thousandInCompounds);
         return;
     }
-    piece(hundredsInCompounds[number / 100 % 10]);
     const unsigned rest = number % 100;
+    piece(rest == 0 ? hundredsInCompounds[number / 100 % 10] : hundredsBeforeMoreInCompounds[number / 100 % 10]);
     if (rest < 20) {
         piece(unitsInCompounds[rest]);
     } else {

@@ -115,4 +115,13 @@ inline constexpr Governor governors[] = {
 };
 // clang-format on
 
+// Words that may stand between a preposition and its number without changing its case: "do
+// maksymalnie 75 znaków", do maksymalnie siedemdziesięciu pięciu znaków.
+// clang-format off
+inline constexpr Word particles[] = {
+    "maksymalnie", "minimalnie", "najwyżej", "najmniej", "przynajmniej", "prawie", "niemal", "niemalże",
+    "niespełna", "aż", "tylko", "jedynie", "nawet", "jeszcze", "już", "ledwie", "zaledwie", "dokładnie",
+};
+// clang-format on
+
 }  // namespace mowa::normalize

@@ -27,7 +27,7 @@ std::size_t hashOf(std::string_view word) {
 Readings Lexicon::lookUp(std::string_view word) const {
     Readings readings;
     bool functionWord = false;
-    morphology_->analyse(word, [&](const WordReading& reading, std::string_view lemma) {
+    const int found = morphology_->analyse(word, [&](const WordReading& reading, std::string_view lemma) {
         if (reading.wordClass == WordClass::preposition || reading.tag.starts_with("conj") ||
             reading.tag.starts_with("comp"))
             functionWord = true;
@@ -43,9 +43,14 @@ Readings Lexicon::lookUp(std::string_view word) const {
                 if ((reading.genders & (1u << g)) != 0) readings.cases[n][g] |= reading.cases;
         }
     });
+    readings.known = found > 0;
     // A preposition or a conjunction that is a noun too ("do", the note; "to") is never the noun a
     // number counts.
-    return functionWord ? Readings{} : readings;
+    if (functionWord) {
+        readings = {};
+        readings.known = true;
+    }
+    return readings;
 }
 
 const Readings& Lexicon::readingsOf(std::string_view word) {

@@ -16,6 +16,7 @@ namespace mowa::normalize {
 struct Readings {
     // For each number and gender, the cases the word can be in.
     std::array<std::array<std::uint8_t, genderCount>, 2> cases{};
+    bool known = false;       // the dictionary has the word
     bool noun = false;        // one of its readings is a noun
     bool adjective = false;   // one of its readings is an adjective
     bool properName = false;  // a noun whose dictionary form starts with a capital: Karol, Kowalski

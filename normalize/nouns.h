@@ -13,9 +13,9 @@ inline constexpr NounForms zloty    {{"złoty",       "złotego",       "złotem
 inline constexpr NounForms grosz    {{"grosz",       "grosza",        "groszowi",       "grosz",        "groszem",        "groszu"},
                                      {"grosze",      "groszy",        "groszom",        "grosze",       "groszami",       "groszach"}};
 inline constexpr NounForms dolar    {{"dolar",       "dolara",        "dolarowi",       "dolara",       "dolarem",        "dolarze"},
-                                     {"dolary",      "dolarów",       "dolarom",        "dolary",       "dolarami",       "dolarach"}};
+                                     {"dolary",      "dolarów",       "dolarom",        "dolary",       "dolarami",       "dolarach"}, Gender::m2};
 inline constexpr NounForms euro     {{"euro",        "euro",          "euro",           "euro",         "euro",           "euro"},
-                                     {"euro",        "euro",          "euro",           "euro",         "euro",           "euro"}};
+                                     {"euro",        "euro",          "euro",           "euro",         "euro",           "euro"}, Gender::n};
 // After a number with a fraction "procent" stays as it is: "dwa przecinek pięć procent".
 inline constexpr NounForms procent  {{"procent",     "procent",      "procentowi",     "procent",      "procentem",      "procencie"},
                                      {"procent",     "procent",       "procentom",      "procent",      "procentami",     "procentach"}};
@@ -54,53 +54,57 @@ inline constexpr NounForms megaherc {{"megaherc",    "megaherca",     "megaherco
 inline constexpr NounForms gigaherc {{"gigaherc",    "gigaherca",     "gigahercowi",    "gigaherc",     "gigahercem",     "gigahercu"},
                                      {"gigaherce",   "gigaherców",    "gigahercom",     "gigaherce",    "gigahercami",    "gigahercach"}};
 inline constexpr NounForms sekunda  {{"sekunda",     "sekundy",       "sekundzie",      "sekundę",      "sekundą",        "sekundzie"},
-                                     {"sekundy",     "sekund",        "sekundom",       "sekundy",      "sekundami",      "sekundach"}};
+                                     {"sekundy",     "sekund",        "sekundom",       "sekundy",      "sekundami",      "sekundach"}, Gender::f};
 inline constexpr NounForms milisekunda{{"milisekunda", "milisekundy", "milisekundzie",  "milisekundę",  "milisekundą",    "milisekundzie"},
-                                     {"milisekundy", "milisekund",    "milisekundom",   "milisekundy",  "milisekundami",  "milisekundach"}};
+                                     {"milisekundy", "milisekund",    "milisekundom",   "milisekundy",  "milisekundami",  "milisekundach"}, Gender::f};
 inline constexpr NounForms minuta   {{"minuta",      "minuty",        "minucie",        "minutę",       "minutą",         "minucie"},
-                                     {"minuty",      "minut",         "minutom",        "minuty",       "minutami",       "minutach"}};
+                                     {"minuty",      "minut",         "minutom",        "minuty",       "minutami",       "minutach"}, Gender::f};
 inline constexpr NounForms godzina  {{"godzina",     "godziny",       "godzinie",       "godzinę",      "godziną",        "godzinie"},
-                                     {"godziny",     "godzin",        "godzinom",       "godziny",      "godzinami",      "godzinach"}};
+                                     {"godziny",     "godzin",        "godzinom",       "godziny",      "godzinami",      "godzinach"}, Gender::f};
 // clang-format on
 
 // clang-format off
 //                                   nominative      genitive         dative            accusative      instrumental      locative
 inline constexpr NounForms ulica    {{"ulica",       "ulicy",         "ulicy",          "ulicę",        "ulicą",          "ulicy"},
-                                     {"ulice",       "ulic",          "ulicom",         "ulice",        "ulicami",        "ulicach"}};
+                                     {"ulice",       "ulic",          "ulicom",         "ulice",        "ulicami",        "ulicach"}, Gender::f};
 inline constexpr NounForms aleja    {{"aleja",       "alei",          "alei",           "aleję",        "aleją",          "alei"},
-                                     {"aleje",       "alei",          "alejom",         "aleje",        "alejami",        "alejach"}};
+                                     {"aleje",       "alei",          "alejom",         "aleje",        "alejami",        "alejach"}, Gender::f};
 inline constexpr NounForms plac     {{"plac",        "placu",         "placowi",        "plac",         "placem",         "placu"},
                                      {"place",       "placów",        "placom",         "place",        "placami",        "placach"}};
 inline constexpr NounForms osiedle  {{"osiedle",     "osiedla",       "osiedlu",        "osiedle",      "osiedlem",       "osiedlu"},
-                                     {"osiedla",     "osiedli",       "osiedlom",       "osiedla",      "osiedlami",      "osiedlach"}};
+                                     {"osiedla",     "osiedli",       "osiedlom",       "osiedla",      "osiedlami",      "osiedlach"}, Gender::n};
 inline constexpr NounForms profesor {{"profesor",    "profesora",     "profesorowi",    "profesora",    "profesorem",     "profesorze"},
-                                     {"profesorowie", "profesorów",   "profesorom",     "profesorów",   "profesorami",    "profesorach"}};
+                                     {"profesorowie", "profesorów",   "profesorom",     "profesorów",   "profesorami",    "profesorach"}, Gender::m1};
 inline constexpr NounForms doktor   {{"doktor",      "doktora",       "doktorowi",      "doktora",      "doktorem",       "doktorze"},
-                                     {"doktorzy",    "doktorów",      "doktorom",       "doktorów",     "doktorami",      "doktorach"}};
+                                     {"doktorzy",    "doktorów",      "doktorom",       "doktorów",     "doktorami",      "doktorach"}, Gender::m1};
 inline constexpr NounForms magister {{"magister",    "magistra",      "magistrowi",     "magistra",     "magistrem",      "magistrze"},
-                                     {"magistrowie", "magistrów",     "magistrom",      "magistrów",    "magistrami",     "magistrach"}};
+                                     {"magistrowie", "magistrów",     "magistrom",      "magistrów",    "magistrami",     "magistrach"}, Gender::m1};
 inline constexpr NounForms inzynier {{"inżynier",    "inżyniera",     "inżynierowi",    "inżyniera",    "inżynierem",     "inżynierze"},
-                                     {"inżynierowie", "inżynierów",   "inżynierom",     "inżynierów",   "inżynierami",    "inżynierach"}};
+                                     {"inżynierowie", "inżynierów",   "inżynierom",     "inżynierów",   "inżynierami",    "inżynierach"}, Gender::m1};
 inline constexpr NounForms ksiadz   {{"ksiądz",      "księdza",       "księdzu",        "księdza",      "księdzem",       "księdzu"},
-                                     {"księża",      "księży",        "księżom",        "księży",       "księżmi",        "księżach"}};
+                                     {"księża",      "księży",        "księżom",        "księży",       "księżmi",        "księżach"}, Gender::m1};
 inline constexpr NounForms numer    {{"numer",       "numeru",        "numerowi",       "numer",        "numerem",        "numerze"},
                                      {"numery",      "numerów",       "numerom",        "numery",       "numerami",       "numerach"}};
 inline constexpr NounForms telefon  {{"telefon",     "telefonu",      "telefonowi",     "telefon",      "telefonem",      "telefonie"},
                                      {"telefony",    "telefonów",     "telefonom",      "telefony",     "telefonami",     "telefonach"}};
 inline constexpr NounForms strona   {{"strona",      "strony",        "stronie",        "stronę",       "stroną",         "stronie"},
-                                     {"strony",      "stron",         "stronom",        "strony",       "stronami",       "stronach"}};
+                                     {"strony",      "stron",         "stronom",        "strony",       "stronami",       "stronach"}, Gender::f};
 inline constexpr NounForms mieszkanie{{"mieszkanie", "mieszkania",    "mieszkaniu",     "mieszkanie",   "mieszkaniem",    "mieszkaniu"},
-                                     {"mieszkania",  "mieszkań",      "mieszkaniom",    "mieszkania",   "mieszkaniami",   "mieszkaniach"}};
+                                     {"mieszkania",  "mieszkań",      "mieszkaniom",    "mieszkania",   "mieszkaniami",   "mieszkaniach"}, Gender::n};
 inline constexpr NounForms wojewodztwo{{"województwo", "województwa", "województwu",    "województwo",  "województwem",   "województwie"},
-                                     {"województwa", "województw",    "województwom",   "województwa",  "województwami",  "województwach"}};
+                                     {"województwa", "województw",    "województwom",   "województwa",  "województwami",  "województwach"}, Gender::n};
 inline constexpr NounForms powiat   {{"powiat",      "powiatu",       "powiatowi",      "powiat",       "powiatem",       "powiecie"},
                                      {"powiaty",     "powiatów",      "powiatom",       "powiaty",      "powiatami",      "powiatach"}};
 inline constexpr NounForms gmina    {{"gmina",       "gminy",         "gminie",         "gminę",        "gminą",          "gminie"},
-                                     {"gminy",       "gmin",          "gminom",         "gminy",        "gminami",        "gminach"}};
+                                     {"gminy",       "gmin",          "gminom",         "gminy",        "gminami",        "gminach"}, Gender::f};
 inline constexpr NounForms rok      {{"rok",         "roku",          "rokowi",         "rok",          "rokiem",         "roku"},
                                      {"lata",        "lat",           "latom",          "lata",         "latami",         "latach"}};
 inline constexpr NounForms wiek     {{"wiek",        "wieku",         "wiekowi",        "wiek",         "wiekiem",        "wieku"},
                                      {"wieki",       "wieków",        "wiekom",         "wieki",        "wiekami",        "wiekach"}};
+inline constexpr NounForms mila     {{"mila",        "mili",          "mili",           "milę",         "milą",           "mili"},
+                                     {"mile",        "mil",           "milom",          "mile",         "milami",         "milach"}, Gender::f};
+inline constexpr NounForms miesiac  {{"miesiąc",     "miesiąca",      "miesiącowi",     "miesiąc",      "miesiącem",      "miesiącu"},
+                                     {"miesiące",    "miesięcy",      "miesiącom",      "miesiące",     "miesiącami",     "miesiącach"}};
 // clang-format on
 
 }  // namespace mowa::normalize::nouns

@@ -14,10 +14,12 @@ namespace mowa::normalize {
 // ---- Nouns ------------------------------------------------------------------------------------------
 
 // A noun's declension as a grammar book gives it: nominative, genitive, dative, accusative,
-// instrumental and locative, singular and plural. The vocative is never read: the nominative stands in.
+// instrumental and locative, singular and plural, and its gender. The vocative is never read: the
+// nominative stands in.
 struct NounForms {
     Word singular[6];
     Word plural[6];
+    Gender gender = Gender::m3;
 
     constexpr std::string_view operator()(Case c, Number number) const {
         const int at = c == Case::voc ? 0 : static_cast<int>(c);
@@ -43,7 +45,7 @@ inline constexpr Gender thousandGroupGender = Gender::m3;
 // Zero is a noun: "od zera", "z zerem".
 inline constexpr NounForms zeroWord =
     {{"zero",       "zera",      "zeru",       "zero",      "zerem",       "zerze"},
-     {"zera",       "zer",       "zerom",      "zera",      "zerami",      "zerach"}};
+     {"zera",       "zer",       "zerom",      "zera",      "zerami",      "zerach"}, Gender::n};
 // clang-format on
 
 // ---- Cardinals ------------------------------------------------------------------------------------
@@ -171,6 +173,11 @@ inline constexpr Word tensInCompounds[10] = {
 };
 inline constexpr Word hundredsInCompounds[10] = {
     {},              "stu",            "dwustu",         "trzystu",        "czterystu",       // 0 to 400
+    "pięćset",       "sześćset",       "siedemset",      "osiemset",       "dziewięćset",     // 500 to 900
+};
+// Before tens or units the hundreds keep their own form: "stodwudziestoośmiobitowy".
+inline constexpr Word hundredsBeforeMoreInCompounds[10] = {
+    {},              "sto",            "dwieście",       "trzysta",        "czterysta",       // 0 to 400
     "pięćset",       "sześćset",       "siedemset",      "osiemset",       "dziewięćset",     // 500 to 900
 };
 inline constexpr Word thousandInCompounds = "tysiąc";  // tysiącletni

@@ -49,6 +49,7 @@ namespace {
 constexpr std::size_t longestGovernor = [] {
     std::size_t longest = 0;
     for (const Governor& g : governors) longest = g.word.view().size() > longest ? g.word.view().size() : longest;
+    for (const Word& p : particles) longest = p.view().size() > longest ? p.view().size() : longest;
     return longest;
 }();
 
@@ -56,7 +57,14 @@ constexpr std::size_t longestGovernor = [] {
 
 // What the word before `at` governs: a preposition such as "do" or "z", or "ok.".
 Government governedBefore(const Text& t, std::size_t at, bool beforeNumber) {
-    const std::string_view word = wordBeforeSpace(t, at, longestGovernor);
+    std::string_view word = wordBeforeSpace(t, at, longestGovernor + 1);
+    for (const Word& particle : particles) {
+        if (!word.empty() && beforeNumber && isWord(word, particle)) {
+            at -= 1 + word.size();
+            word = wordBeforeSpace(t, at, longestGovernor);
+            break;
+        }
+    }
     if (word.empty()) return {};
     for (const Governor& g : governors)
         if ((!beforeNumber || !g.nounsOnly) && isWord(word, g.word)) return g.government;
@@ -256,6 +264,9 @@ constexpr std::string_view joiningWords[] = {" i ", " a ", " lub ", " albo ", " 
 // What governs a number at `begin`: the preposition before it, or the one before the number it is
 // joined to.
 Government numberGovernedBefore(Scan& s, std::size_t begin) {
+    // "do lat 65": a person's age after "lat" is governed by the word before it.
+    const std::string_view before = wordBeforeSpace(s.t, begin, 3);
+    if (isWord(before, "lat")) return governedBefore(s.t, begin - 1 - before.size(), true);
     const Government governed = governedBefore(s.t, begin, true);
     if (governed.any() || s.numberEnd == none || begin <= s.numberEnd) return governed;
     const std::string_view between = s.t.slice(s.numberEnd, begin);
@@ -266,6 +277,10 @@ Government numberGovernedBefore(Scan& s, std::size_t begin) {
 
 Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     Context context;
+    // A number that is part of a name is said as it is: "SCSI-1", "MP3", "POSIX.1".
+    const unsigned char before = s.t.before(begin);
+    if (isLetter(before) || ((before == '-' || before == '.') && begin >= 2 && isLetter(s.t[begin - 2])))
+        return context;
     context.governed = numberGovernedBefore(s, begin);
     context.following = readingsAfter(s.t, end, s.lexicon);
     return context;
@@ -300,7 +315,7 @@ const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
                     sign.copy(dotted, sign.size());
                     dotted[sign.size()] = '.';
                     const Abbreviation* a = abbreviationWritten(std::string_view(dotted, sign.size() + 1));
-                    if (a && a->onlyBeforeNumber) continue;
+                    if (a && a->before == ReadBefore::number) continue;
                 }
             }
             end = signEnd;

@@ -7,7 +7,6 @@ namespace mowa::normalize {
 
 namespace {
 
-
 bool isNameByte(unsigned char c) {
     return (c < 0x80 && (isLetter(c) || isDigit(c))) || c == '_' || c == '-';
 }
@@ -32,6 +31,16 @@ bool endsInNameEnding(std::string_view name) {
     return false;
 }
 
+// Quotes and brackets that may open a path or a name: "(/usr", "„/usr”".
+bool isOpening(unsigned char c) {
+    return c == '(' || c == '[' || c == '<' || c == '"' || c == '\'' || c == 0x84 /* „ */ || c == 0x93 /* “ */;
+}
+
+// A path's bytes: name bytes, dots, slashes, '~' and '+'.
+bool isPathByte(unsigned char c) {
+    return isNameByte(c) || c == '.' || c == '/' || c == '~' || c == '+';
+}
+
 }  // namespace
 
 // An e-mail address around the '@' at `at`.
@@ -43,8 +52,10 @@ std::optional<Token> tagEmail(Scan& s, std::size_t at) {
     if (begin == at) return std::nullopt;
     std::size_t end = at + 1;
     while (isNameByte(t[end]) || (t[end] == '.' && isNameByte(t[end + 1]))) ++end;
+    // A host name with a dot, or a single name of letters ("all@all").
     const std::string_view domain = t.slice(at + 1, end);
-    if (domain.find('.') == std::string_view::npos || !isLetter(t[end - 1])) return std::nullopt;
+    const bool letters = end - (at + 1) >= 2 && t.lettersEnd(at + 1) == end;
+    if ((domain.find('.') == std::string_view::npos && !letters) || !isLetter(t[end - 1])) return std::nullopt;
     Token token;
     token.begin = begin;
     token.end = end;
@@ -87,7 +98,22 @@ std::optional<Token> tagSchemeAddress(Scan& s, std::size_t colon) {
 // nameEndings, and nothing but name bytes and dots in it.
 std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     const Text& t = s.t;
-    if (!isNameByte(t[dot + 1]) || !isNameByte(t.before(dot))) return std::nullopt;
+    if (!isNameByte(t[dot + 1])) return std::nullopt;
+    if (!isNameByte(t.before(dot))) {
+        // A file type or a hidden file's name on its own: ".lzma", ".bashrc".
+        const unsigned char before = t.before(dot);
+        const std::size_t end = t.lettersEnd(dot + 1);
+        if (dot < s.lastEnd || !(dot == 0 || isBlank(before) || isOpening(before)) || end - dot < 3 ||
+            isNameByte(t[end]) || t[end] == '/' || t[end] == '@' || isCapital(t[dot + 1]))
+            return std::nullopt;
+        for (std::size_t at = dot + 1; at < end; ++at)
+            if (t[at] >= 0x80) return std::nullopt;
+        Token token;
+        token.begin = dot;
+        token.end = end;
+        token.value = AddressToken{t.slice(dot, end)};
+        return token;
+    }
     std::size_t begin = dot;
     while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || (t[begin - 1] == '.' && isNameByte(t.before(begin - 1)))))
         --begin;
@@ -99,7 +125,6 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     if (isLetter(t[end]) || t[end] == '/' || t[end] == '@') return std::nullopt;
     const std::string_view name = t.slice(begin, end);
     if (!endsInNameEnding(name) || !(isLetter(t[begin]) || isDigit(t[begin]))) return std::nullopt;
-    // "np.pl" or "m.in" are no names: every part but the last has two letters at least, or a digit.
     Token token;
     token.begin = begin;
     token.end = end;
@@ -107,5 +132,31 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     return token;
 }
 
+
+// At a slash: a path. One that starts with it ("/etc/shells", "/usr") after white space, a bracket or a
+// quote; or a relative one ("Documentation/admin-guide/kernel-parameters.txt") with two slashes or a
+// file type at its end, so that "OS/2" or "i/lub" stay as they are.
+std::optional<Token> tagPath(Scan& s, std::size_t slash) {
+    const Text& t = s.t;
+    std::size_t begin = slash;
+    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '~')) --begin;
+    const unsigned char before = t.before(begin);
+    if (begin < s.lastEnd || !(begin == 0 || isBlank(before) || isOpening(before))) return std::nullopt;
+    const bool absolute = begin == slash;
+    if (absolute && !(isNameByte(t[slash + 1]) || t[slash + 1] == '.')) return std::nullopt;
+    std::size_t end = slash + 1;
+    while (isPathByte(t[end])) ++end;
+    end = trimAddressEnd(t, slash + 1, end);
+    if (t[end] >= 0x80 && isLetter(t[end])) return std::nullopt;  // a Polish word after a slash
+    const std::string_view path = t.slice(begin, end);
+    std::size_t slashes = 0;
+    for (char c : path) slashes += c == '/';
+    if (!absolute && slashes < 2 && !endsInNameEnding(path)) return std::nullopt;
+    Token token;
+    token.begin = begin;
+    token.end = end;
+    token.value = AddressToken{path};
+    return token;
+}
 
 }  // namespace mowa::normalize

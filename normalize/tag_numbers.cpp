@@ -10,6 +10,15 @@ namespace mowa::normalize {
 
 namespace {
 
+// Words before a version's number, which keeps its dots: "wersji 2.0".
+bool versionWordBefore(const Text& t, std::size_t at) {
+    static constexpr Word versionWords[] = {"wersja", "wersji", "wersję", "wersją", "wersje", "wersjach",
+                                            "wydanie", "wydania", "wydaniu", "jądro", "jądra", "jądrze"};
+    const std::string_view word = wordBeforeSpace(t, at, 10);
+    for (const Word& w : versionWords)
+        if (isWord(word, w)) return true;
+    return false;
+}
 
 // A telephone number: groups of digits after one space or '-' each. After a word such as "tel." any
 // groups; elsewhere only groups no grouped number has (two digits after the first group: "12 345 67
@@ -194,8 +203,13 @@ bool tagDayOfMonth(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at > 2) return false;
     const auto day = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
-    if (day < 1 || day > 31 || !monthNameAfter(t, runEnd)) return false;
-    token.value = DayOfMonthToken{day};
+    if (day < 1 || day > 31) return false;
+    bool nominative = false;
+    // "8 br. miesiąca", "8 b.m.": a day of this month.
+    const bool thisMonth = isSpace(t[runEnd]) && (t.holdsAt(runEnd + 1, "br. ") || t.holdsAt(runEnd + 1, "b.m."));
+    if (!thisMonth && !monthNameAfter(t, runEnd, &nominative)) return false;
+    // "22 marzec 2001": a month's name in the nominative makes the day one too.
+    token.value = DayOfMonthToken{day, nominative ? Case::nom : Case::gen};
     token.end = runEnd;
     return true;
 }
@@ -253,7 +267,18 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
     const Text& t = s.t;
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2]) || startsLine(t, at)) return false;
-    const Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
+    Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
+    // "od 1. do 11. jednostki", "2. i 3. klasy": the noun comes after the second.
+    static constexpr std::string_view joining[] = {"do", "i", "lub", "oraz", "albo", "a"};
+    const std::string_view next = wordAfterSpace(t, runEnd + 1, 4);
+    for (std::string_view word : joining) {
+        if (following.empty() && next == word) {
+            const std::size_t second = runEnd + 2 + next.size() + 1;
+            const std::size_t secondEnd = t.digitsEnd(second);
+            if (isSpace(t[second - 1]) && secondEnd > second && secondEnd - second <= 3 && t[secondEnd] == '.')
+                following = readingsAfter(t, secondEnd + 1, s.lexicon);
+        }
+    }
     if (following.empty()) return false;
     OrdinalToken ordinal;
     ordinal.number = valueOf(t.slice(at, runEnd));
@@ -307,9 +332,12 @@ bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     fraction.numerator = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
     fraction.denominator = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, end)));
     if (fraction.numerator >= fraction.denominator || fraction.denominator > 100) return false;
-    fraction.context = contextOf(s, at, end);
+    std::size_t unitEnd = 0;
+    fraction.unit = unitAt(t, end, unitEnd);
+    token.end = fraction.unit && !fraction.unit->multiplier ? unitEnd : end;
+    if (fraction.unit && fraction.unit->multiplier) fraction.unit = nullptr;
+    fraction.context = contextOf(s, at, token.end);
     token.value = fraction;
-    token.end = end;
     return true;
 }
 
@@ -331,9 +359,9 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
                 ++groups;
             }
             std::size_t unitEnd = 0;
-            const bool grouped = !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) &&
-                                 t[chain] != ',' &&
-                                 (groups >= 2 || (groups == 1 && unitAt(t, chain, unitEnd)));
+            const bool grouped =
+                !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) && t[chain] != ',' &&
+                (groups >= 2 || (groups == 1 && (unitAt(t, chain, unitEnd) || readingsAfter(t, chain, s.lexicon).noun)));
             if (grouped) end = chain;
         }
     }
@@ -348,9 +376,30 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
             while (t[end] == '.' && isDigit(t[end + 1])) end = t.digitsEnd(end + 1);
         }
         number.fraction = t.slice(fractionStart, end);
+        // A quantity's decimal dot is a decimal comma: "5.25 cala", pięć przecinek dwadzieścia pięć cala;
+        // a version's stays a dot ("wersji 2.0 programu").
+        std::size_t unitEnd = 0;
+        if (number.separator == '.' && number.fraction.find('.') == std::string_view::npos &&
+            (unitAt(t, end, unitEnd) ||
+             (!versionWordBefore(t, at) &&
+              readingsAfter(t, end, s.lexicon).casesOf(Number::singular, Gender::m3).has(Case::gen))))
+            number.separator = ',';
+    } else if (t[end] == '.' && (t[end + 1] == 'x' || t[end + 1] == 'X') && !isLetter(t[end + 2]) &&
+               !isDigit(t[end + 2])) {
+        // "2.x": any release of the second version.
+        number.separator = '.';
+        number.fraction = t.slice(end + 1, end + 2);
+        end += 2;
     }
     if (minusBefore(t, at)) {
         number.minus = true;
+        token.begin = at - 1;
+    } else if (t.before(at) == '+' && (at < 2 || isBlank(t[at - 2]) || t[at - 2] == '(')) {
+        number.plus = true;
+        token.begin = at - 1;
+    } else if (t.before(at) == '.' && at >= 2 && isLetter(t[at - 2]) && at - 1 >= s.lastEnd) {
+        // "POSIX.1", "H.264": the dot joins a name and its number.
+        number.afterDot = true;
         token.begin = at - 1;
     }
     // "$10": the sign before the number.
@@ -385,6 +434,47 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     token.end = end;
 }
 
+bool isAsciiNameByte(unsigned char c) {
+    return c < 0x80 && (isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-' || c == '+');
+}
+
+// "w '95": a year of two digits after an apostrophe, after a preposition.
+bool tagApostropheYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    if (runEnd - at != 2 || t.before(at) != '\'' || at < 2 || !isSpace(t[at - 2])) return false;
+    const Government governed = governedBefore(t, at - 1, true);
+    if (!governed.any() || isLetter(t[runEnd]) || isDigit(t[runEnd])) return false;
+    YearToken year;
+    year.year = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    year.grammaticalCase = governed.when;
+    token.begin = at - 1;
+    token.end = runEnd;
+    token.value = year;
+    return true;
+}
+
+// A number said as the first part of a compound word whose rest is written apart from it: "40/128-bitowy"
+// (czterdziesto/stodwudziestoośmiobitowy), "10 letnia" (dziesięcio letnia).
+bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
+    const Text& t = s.t;
+    const std::uint64_t number = valueOf(t.slice(at, runEnd));
+    if (number == 0 || number > 1000 || runEnd - at > 4 || t[at] == '0') return false;
+    bool prefix = false;
+    if (t[runEnd] == '/' && isDigit(t[runEnd + 1])) {
+        const std::size_t next = t.digitsEnd(runEnd + 1);
+        prefix = t[next] == '-' && isLetter(t[next + 1]) && !isCapital(t[next + 1]);
+    } else if (isSpace(t[runEnd])) {
+        static constexpr Word writtenApart[] = {"letni", "letnia", "letnią", "letnie", "letniego", "letniej",
+                                                "letnim", "letnich", "letnią", "letniemu", "letnimi"};
+        const std::string_view word = wordAfterSpace(t, runEnd, 10);
+        for (const Word& w : writtenApart) prefix = prefix || word == w.view();
+    }
+    if (!prefix) return false;
+    token.value = CompoundToken{static_cast<unsigned>(number), {}};
+    token.end = runEnd;
+    return true;
+}
+
 }  // namespace
 
 Token tagDigits(Scan& s, std::size_t at) {
@@ -392,6 +482,13 @@ Token tagDigits(Scan& s, std::size_t at) {
     Token token;
     token.begin = at;
     const std::size_t runEnd = t.digitsEnd(at);
+    // Digits in an e-mail address's name: "jdm1@eds1.eds.com".
+    std::size_t name = runEnd;
+    while (isAsciiNameByte(t[name])) ++name;
+    if (t[name] == '@') {
+        if (auto email = tagEmail(s, name)) return *email;
+    }
+    if (tagApostropheYear(s, at, runEnd, token) || tagCompoundPrefix(s, at, runEnd, token)) return token;
     const bool plus = t.before(at) == '+' && (at < 2 || !isLetter(t[at - 2])) && !isDigit(t[at - 2]);
     if (tagPhone(t, at, runEnd, token, plus)) {
         if (plus) token.begin = at - 1;

@@ -10,8 +10,12 @@ namespace {
 // ---- Roman numerals ----------------------------------------------------------------------------------
 
 // Capitals that spell a Roman numeral but are read as letters: acronyms.
-constexpr std::string_view romanAcronyms[] = {"CD", "CC", "DC", "CM", "MC", "MM", "CV", "DI", "LI", "MI",
-                                              "CL", "MD", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD"};
+constexpr std::string_view romanAcronyms[] = {"CD", "CC", "DC", "CM", "MC", "MM", "CV", "DI", "LI", "MI", "CL",
+                                              "MD", "CI", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD"};
+
+// The highest Roman numeral read before a noun: a number, a class, a congress; higher ones before a noun
+// are mostly words in capitals.
+constexpr unsigned highestRomanBeforeNoun = 39;
 
 constexpr Word centuryAbbreviation = "w.";
 
@@ -71,9 +75,17 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
+    // A title's sequel after a name the dictionary does not know: "Argante II", said as a number.
+    const std::string_view name = wordBefore(t, at >= 1 ? at - 1 : 0, 32);
+    if (!single && s.lexicon.hasDictionary() && !name.empty() && isCapital(static_cast<unsigned char>(name[0])) &&
+        isSpace(t.before(at)) && !before.known) {
+        ordinal.title = true;
+        token.value = ordinal;
+        return token;
+    }
     if (single && letters == "I") return std::nullopt;  // the conjunction "I" at the start of a sentence
     const Readings following = readingsAfter(t, end, s.lexicon);
-    if (!following.empty() && isLetter(t[end + 1]) && !isCapital(t[end + 1])) {
+    if (value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) && !isCapital(t[end + 1])) {
         ordinal.context.following = following;
         token.value = ordinal;
         return token;
@@ -90,6 +102,13 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
 // ---- Abbreviations and symbols ---------------------------------------------------------------------
 
 namespace {
+
+bool isNounForm(std::string_view word, const NounForms& noun) {
+    for (Case c : {Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc})
+        for (Number n : {Number::singular, Number::plural})
+            if (!word.empty() && isWord(word, noun(c, n))) return true;
+    return false;
+}
 
 constexpr auto abbreviationRows =
     indexByFirstByte<6>(abbreviations, [](const Abbreviation& a) { return a.written.view(); });
@@ -121,9 +140,9 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
         if (!t.holdsAt(at + 1, written.substr(1))) continue;
         const std::size_t end = at + written.size();
         if (written.back() != '.' && (isLetter(t[end]) || t[end] == '.')) continue;
-        if (a.onlyBeforeNumber && !(isSpace(t[end]) && isDigit(t[end + 1]))) continue;
-        // "s." and "m." are read only in small letters: "S." is an initial.
-        if (a.onlyBeforeNumber && isCapital(t[at])) continue;
+        const bool numberAfter = isSpace(t[end]) && isDigit(t[end + 1]);
+        if (a.before == ReadBefore::number && (!numberAfter || isCapital(t[at]))) continue;  // "S." is an initial
+        if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1]))) continue;
         Token token;
         token.begin = at;
         token.end = end;
@@ -131,9 +150,17 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
         if (a.noun || a.adjective) {
             abbreviation.context.governed = governedBefore(t, at, false);
             abbreviation.context.following = readingsAfter(t, end, s.lexicon);
+            // "br." and "ub." agree only with a month or a year ("8 br. miesiąca", "ub. roku"); otherwise
+            // they are "bieżącego roku", "ubiegłego roku".
+            const std::string_view next = wordAfterSpace(t, end, 12);
+            if (a.adjective && !a.words.view().empty() && !isNounForm(next, nouns::miesiac) &&
+                !isNounForm(next, nouns::rok))
+                abbreviation.context.following = {};
         }
         token.value = abbreviation;
-        token.endsSentence = a.mayEndSentence && sentenceEndsAt(t, end);
+        // Its dot ends the sentence too where one of these ends it, and always at the end of the text
+        // (a text read must end in a mark).
+        token.endsSentence = written.back() == '.' && (a.mayEndSentence ? sentenceEndsAt(t, end) : textEndsAt(t, end));
         return token;
     }
     return std::nullopt;
@@ -166,7 +193,12 @@ std::optional<Token> tagAbbreviationEndingAt(Scan& s, std::size_t at) {
 std::optional<Token> tagSymbol(Scan& s, std::size_t at) {
     const Text& t = s.t;
     const unsigned char c = t[at];
-    const bool alone = (at == 0 || isBlank(t[at - 1])) && (at + 1 >= t.size() || isBlank(t[at + 1]));
+    // Alone: white space or the text's start before it, and white space, the text's end or a mark that
+    // ends a sentence or a clause after it ("przycisku +.").
+    const unsigned char after = t[at + 1];
+    const bool alone = (at == 0 || isBlank(t[at - 1]) || t[at - 1] == '(') &&
+                       (at + 1 >= t.size() || isBlank(after) ||
+                        std::string_view(".,;:!?)").find(static_cast<char>(after)) != std::string_view::npos);
     const bool inName = c == '+' && at > 0 &&
                         ((isLetter(t[at - 1]) && at - 1 >= s.lastEnd) || t[at - 1] == '+') &&
                         !isLetter(t[at + 1]) && !isDigit(t[at + 1]);

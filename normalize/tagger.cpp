@@ -18,7 +18,7 @@ enum class Stop : unsigned char {
     at,               // the '@' of an e-mail address
     colon,            // the ':' of "http://"
     roman,            // a capital that may start a Roman numeral
-    dollar,           // a unit written before its number
+    slash,            // a path's
 };
 
 constexpr std::array<Stop, 256> stops = [] {
@@ -30,9 +30,8 @@ constexpr std::array<Stop, 256> stops = [] {
         stop[static_cast<unsigned char>(a.written.view().back())] = Stop::abbreviationEnd;
     stop['@'] = Stop::at;
     stop[':'] = Stop::colon;
+    stop['/'] = Stop::slash;
     for (unsigned char c : std::string_view("IVXLCDM")) stop[c] = Stop::roman;
-    for (const Unit& unit : units)
-        if (unit.mayComeFirst) stop[static_cast<unsigned char>(unit.sign.view()[0])] = Stop::dollar;
     return stop;
 }();
 static_assert(stops['.'] == Stop::abbreviationEnd && stops['r'] == Stop::abbreviationEnd &&
@@ -57,8 +56,8 @@ std::optional<Token> tagAt(Scan& s, std::size_t at, Stop stop) {
             return tagSchemeAddress(s, at);
         case Stop::roman:
             return tagRoman(s, at);
-        case Stop::dollar:
-            return std::nullopt;  // read with the number after it
+        case Stop::slash:
+            return tagPath(s, at);
         case Stop::none:
             break;
     }
@@ -70,7 +69,10 @@ std::optional<Token> tagAt(Scan& s, std::size_t at, Stop stop) {
 inline bool mayStopAt(const unsigned char* bytes, std::size_t size, std::size_t at, Stop stop) {
     switch (stop) {
         case Stop::abbreviationEnd:
-            if (bytes[at] == '.') return at > 0 && (isLetter(bytes[at - 1]) || isDigit(bytes[at - 1]));
+            // A dot after a word or a number, or before one (".lzma").
+            if (bytes[at] == '.')
+                return (at > 0 && (isLetter(bytes[at - 1]) || isDigit(bytes[at - 1]))) ||
+                       (at + 1 < size && isLetter(bytes[at + 1]) && bytes[at + 1] < 0x80);
             return at + 1 == size || !isLetter(bytes[at + 1]);
         case Stop::roman:
             return at == 0 || !isLetter(bytes[at - 1]);

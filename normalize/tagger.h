@@ -20,9 +20,12 @@ namespace mowa::normalize {
 // A number's digits as the text holds them.
 struct NumberParts {
     bool minus = false;         // a '-' read "minus" stands before it
+    bool plus = false;          // a '+' read "plus" stands before it: "od -20 do +19"
+    bool afterDot = false;      // a dot joins it to the name before it: "POSIX.1", "H.264"
     std::string_view whole;     // the digits; a grouped number with the spaces or dots between its groups
-    char separator = 0;         // ',' or '.' before a fraction; 0 for a whole number
-    std::string_view fraction;  // after a dot: every further ".digits" part too, dots included
+    char separator = 0;         // ',' or '.' before a fraction, as it is read (a quantity's "5.25" is
+                                // read with a comma); 0 for a whole number
+    std::string_view fraction;  // after a dot: every further ".digits" part too, dots included; or "x"
 };
 
 // 2026, 1 500 000, 1.500.000, 007; "z 3 kolegami" counts the noun after it.
@@ -65,9 +68,11 @@ struct YearToken {
     bool withYearWord = false;  // an "r." after it, read as "rok" in the same case
 };
 
-// A day before a month's name, "15 maja": an ordinal in the genitive.
+// A day before a month's name, "15 maja": an ordinal in the genitive (in the nominative before a
+// month's name in the nominative, "22 marzec").
 struct DayOfMonthToken {
     unsigned day = 0;
+    Case grammaticalCase = Case::gen;
 };
 
 // An ordinal written as digits with a dot ("5. klasie"), with an ending ("90-tych", "2-gi"), or in Roman
@@ -78,6 +83,7 @@ struct OrdinalToken {
     std::string_view ending;            // the written ending after '-': "tych"; empty: none
     bool agreesWithPreceding = false;   // a name or a noun before it: "Karol IV", "tom II", "latach 70."
     const NounForms* noun = nullptr;    // a noun it brings along: "XIX w." is "dziewiętnasty wiek"
+    bool title = false;                 // a title's sequel, said as a number: "Argante II", Argante dwa
 };
 
 // A span of numbers: "10-12 maja" (od dziesiątego do dwunastego maja), "20-30%", "5-10 minut".
@@ -88,9 +94,11 @@ struct RangeToken {
     Context context;
 };
 
-// 1/2, 3/4: a numerator counting a feminine part ("jedna druga", "trzy czwarte"), or "pół".
+// 1/2, 3/4: a numerator counting a feminine part ("jedna druga", "trzy czwarte"), or "pół"; with a unit
+// after it in the genitive singular ("1/2 kg", pół kilograma).
 struct FractionToken {
     unsigned numerator = 0, denominator = 0;
+    const Unit* unit = nullptr;
     Context context;
 };
 

@@ -42,8 +42,12 @@ std::uint64_t valueForAgreement(std::string_view digits) {
     return 1000 + value;
 }
 
-// A fraction's digits: each leading zero as "zero", the rest as a number.
+// A fraction's digits: each leading zero as "zero", the rest as a number; "2.x" says its x.
 void addFraction(std::string_view digits, Words& words) {
+    if (!digits.empty() && !isDigit(static_cast<unsigned char>(digits[0]))) {
+        words.add(digits);
+        return;
+    }
     std::size_t zeros = 0;
     while (zeros < digits.size() && digits[zeros] == '0') {
         words.add(zeroWord(Case::nom, Number::singular));
@@ -52,9 +56,16 @@ void addFraction(std::string_view digits, Words& words) {
     if (zeros < digits.size()) addDigits(digits.substr(zeros), words);
 }
 
-// The number's whole part in `form` (a minus before it), or digit by digit.
-void addWhole(const NumberParts& number, Form form, Words& words) {
+// The signs before a number: "kropka" joining it to a name, "minus", "plus".
+void addSigns(const NumberParts& number, Words& words) {
+    if (number.afterDot) words.add(decimalDotWord);
     if (number.minus) words.add(minusWord);
+    if (number.plus) words.add(plusWord);
+}
+
+// The number's whole part in `form` (its signs before it), or digit by digit.
+void addWhole(const NumberParts& number, Form form, Words& words) {
+    addSigns(number, words);
     if (readAsCardinal(number.whole))
         addCardinal(valueForAgreement(number.whole), form, words);
     else
@@ -78,7 +89,7 @@ void addDecimal(const NumberParts& number, Words& words) {
 void addUnit(const Unit& unit, Case grammaticalCase, Number number, Words& words) {
     addNoun(*unit.noun, grammaticalCase, number, words);
     if (!unit.adjective.view().empty())
-        addAdjective(unit.adjective, unit.adjective, {grammaticalCase, unit.gender, number}, words);
+        addAdjective(unit.adjective, unit.adjective, {grammaticalCase, unit.noun->gender, number}, words);
     words.add(unit.after);
 }
 
@@ -97,11 +108,13 @@ constexpr Form ordinalDefault{Case::nom, Gender::m3, Number::singular};
 }  // namespace
 
 void addDigits(std::string_view digits, Words& words) {
-    addWhole(NumberParts{false, digits, 0, {}}, Form{}, words);
+    NumberParts number;
+    number.whole = digits;
+    addWhole(number, Form{}, words);
 }
 
 void verbalize(const CardinalToken& token, Words& words) {
-    if (token.number.minus) words.add(minusWord);
+    addSigns(token.number, words);
     if (!readAsCardinal(token.number.whole)) {
         forEachDigit(token.number.whole, [&](unsigned d) { addCardinal(d, words); });
         return;
@@ -122,15 +135,15 @@ void verbalize(const MeasureToken& token, Words& words) {
         addUnit(unit, Case::gen, Number::singular, words);
     } else {
         const std::uint64_t value = valueForAgreement(number.whole);
-        if (number.minus) words.add(minusWord);
+        addSigns(number, words);
         Form form{};
         if (readAsCardinal(number.whole)) {
-            form = addCount(value, token.context, unit.gender, words);
+            form = addCount(value, token.context, unit.noun->gender, words);
         } else {
             forEachDigit(number.whole, [&](unsigned d) { addCardinal(d, words); });
             form.grammaticalCase = Case::nom;
         }
-        const Form noun = nounAfter(countOf(value), form.grammaticalCase, unit.gender);
+        const Form noun = nounAfter(countOf(value), form.grammaticalCase, unit.noun->gender);
         addUnit(unit, noun.grammaticalCase, noun.number, words);
     }
     // What tys., mln and mld count is in the genitive plural: "milion złotych", "dwa miliony złotych".
@@ -145,8 +158,8 @@ void verbalize(const TimeToken& token, Words& words) {
         addOrdinal(token.hour, {grammaticalCase, Gender::f, Number::singular}, words);
     if (!token.minutes) return;
     const unsigned minutes = *token.minutes;
-    // A full hour after a preposition or "godz." is the hour alone: "o siódmej".
-    if (minutes == 0 && token.grammaticalCase) return;
+    // A full hour is the hour alone: "o siódmej", "wybiła siódma".
+    if (minutes == 0) return;
     if (minutes < 10) {
         addCardinal(0, words);
         addCardinal(minutes, words);  // 00 is "zero zero"
@@ -169,11 +182,15 @@ void verbalize(const YearToken& token, Words& words) {
 }
 
 void verbalize(const DayOfMonthToken& token, Words& words) {
-    addOrdinal(token.day, {Case::gen, Gender::m3, Number::singular}, words);
+    addOrdinal(token.day, {token.grammaticalCase, Gender::m3, Number::singular}, words);
 }
 
 void verbalize(const OrdinalToken& token, Words& words) {
     const Context& context = token.context;
+    if (token.title) {
+        addCardinal(token.number, words);
+        return;
+    }
     Form form = ordinalDefault;
     if (const auto written = ordinalFormEndingIn(token.number, token.ending)) {
         form = *written;
@@ -201,7 +218,7 @@ void verbalize(const RangeToken& token, Words& words) {
         addOrdinal(token.to, genitive, words);
         return;
     }
-    const Gender gender = token.unit ? token.unit->gender
+    const Gender gender = token.unit ? token.unit->noun->gender
                                      : agreeingForm(context.following, {}, {Case::gen, Gender::m3}).gender;
     // "20-30%": od dwudziestu do trzydziestu procent; after a preposition the first number takes its
     // case ("o 20-30%", o dwadzieścia do trzydziestu procent).
@@ -224,16 +241,17 @@ void verbalize(const RangeToken& token, Words& words) {
 }
 
 void verbalize(const FractionToken& token, Words& words) {
-    // "1/2 szklanki": pół szklanki.
-    if (token.numerator == 1 && token.denominator == 2 && !token.context.following.empty()) {
+    // "1/2 szklanki": pół szklanki; "1/2 kg" pół kilograma.
+    if (token.numerator == 1 && token.denominator == 2 && (token.unit || !token.context.following.empty())) {
         words.add(halfWord);
-        return;
+    } else {
+        // A fraction counts parts, a feminine noun left unsaid: "trzy czwarte", "w jednej trzeciej".
+        const Case grammaticalCase = pointInTimeCase(token.context.governed, Case::nom);
+        addCardinal(token.numerator, {grammaticalCase, Gender::f, Number::plural}, words);
+        const Form part = nounAfter(countOf(token.numerator), grammaticalCase, Gender::f);
+        addOrdinal(token.denominator, part, words);
     }
-    // A fraction counts parts, a feminine noun left unsaid: "trzy czwarte", "w jednej trzeciej".
-    const Case grammaticalCase = pointInTimeCase(token.context.governed, Case::nom);
-    addCardinal(token.numerator, {grammaticalCase, Gender::f, Number::plural}, words);
-    const Form part = nounAfter(countOf(token.numerator), grammaticalCase, Gender::f);
-    addOrdinal(token.denominator, part, words);
+    if (token.unit) addUnit(*token.unit, Case::gen, Number::singular, words);
 }
 
 void verbalize(const CompoundToken& token, Words& words) {
@@ -283,8 +301,10 @@ void verbalize(const AbbreviationToken& token, Words& words) {
     const Abbreviation& a = *token.abbreviation;
     const Context& context = token.context;
     if (a.noun) {
-        addNoun(*a.noun, nounCase(context.following, context.governed, Number::singular, Case::nom),
+        addNoun(*a.noun, nounCase(context.following, context.governed, a.noun->gender, Case::nom),
                 Number::singular, words);
+    } else if (a.adjective && (context.following.empty() && !a.words.view().empty())) {
+        words.add(a.words);
     } else if (a.adjective) {
         const Form otherwise{pointInTimeCase(context.governed, Case::nom), Gender::m1, Number::singular};
         addAdjective(a.adjective->nominative, a.adjective->virilePlural,
