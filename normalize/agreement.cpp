@@ -59,6 +59,7 @@ CountForm countForm(std::uint64_t number, const Context& context, Gender gender)
         }
     }
     for (Case wanted : countPreference) {
+        if (noun.empty()) break;
         if (context.governed.any() && !context.governed.cases.has(wanted)) continue;
         for (Gender g : genderPreference) {
             for (Number n : {Number::singular, Number::plural}) {

@@ -140,12 +140,6 @@ bool textEndsAt(const Text& t, std::size_t end) {
     return end == t.size();
 }
 
-// Only white space stands between the start of the line and `at`: a list item's number.
-bool startsLine(const Text& t, std::size_t at) {
-    while (at > 0 && (t[at - 1] == ' ' || t[at - 1] == '\t')) --at;
-    return at == 0 || t[at - 1] == '\n' || t[at - 1] == '\r';
-}
-
 namespace {
 
 // One decimal digit of a Roman numeral at `at`, spelt with the letters for one, five and ten of its

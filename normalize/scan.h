@@ -133,8 +133,6 @@ bool monthNameBefore(const Text& t, std::size_t at);
 bool sentenceEndsAt(const Text& t, std::size_t end);
 // Only blanks and line ends follow `end` to the end of the text.
 bool textEndsAt(const Text& t, std::size_t end);
-// Only white space stands between the start of the line and `at`: a list item's number.
-bool startsLine(const Text& t, std::size_t at);
 
 // The value of a Roman numeral written in capitals in its one right spelling (MCMXCIX, not IM); 0 for
 // anything else.

@@ -266,7 +266,7 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
-    if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2]) || startsLine(t, at)) return false;
+    if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
     Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
     // "od 1. do 11. jednostki", "2. i 3. klasy": the noun comes after the second.
     static constexpr std::string_view joining[] = {"do", "i", "lub", "oraz", "albo", "a"};

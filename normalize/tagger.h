@@ -162,4 +162,11 @@ private:
     Government numberGovernment_;
 };
 
+// The scan's fast form: the first byte from `at` on that the scan may stop at, or a byte before it,
+// passing over sixteen bytes at a time where none of them can stop it (derived from the scan's table,
+// and tested against mayStop).
+std::size_t skipQuietBytes(const unsigned char* bytes, std::size_t at, std::size_t size);
+// Whether the scan may stop at `at` (its table and the test each stop needs).
+bool mayStop(const unsigned char* bytes, std::size_t size, std::size_t at);
+
 }  // namespace mowa::normalize
