@@ -2,6 +2,8 @@
 // What is said for the signs inside an e-mail or web address or a file name ("kontakt@firma.pl" is
 // "kontakt małpa firma kropka pl"), and the endings that make a dotted word such a name.
 
+#include <array>
+#include <iterator>
 #include <string_view>
 
 #include "normalize/cp1250.h"
@@ -30,6 +32,15 @@ inline constexpr AddressSign addressSigns[] = {
     {'%', "procent"},
 };
 // clang-format on
+
+// The row of addressSigns for each byte; -1 for none.
+inline constexpr auto addressSignRows = [] {
+    std::array<signed char, 256> rows{};
+    for (auto& row : rows) row = -1;
+    for (std::size_t i = 0; i < std::size(addressSigns); ++i)
+        rows[static_cast<unsigned char>(addressSigns[i].sign)] = static_cast<signed char>(i);
+    return rows;
+}();
 
 // "www" is said letter by letter, the way Polish names its letters.
 inline constexpr Word wwwWord = "wu wu wu";

@@ -1,5 +1,7 @@
 #include "normalize/declension.h"
 
+#include <array>
+
 #include "normalize/output_buffer.h"
 
 namespace mowa::normalize {
@@ -167,8 +169,31 @@ void addOrdinal(std::uint64_t number, Form form, Words& words) {
     }
 }
 
+namespace {
+
+// The last letters an ordinal's forms end in: those of the adjective endings and of the men's plurals.
+constexpr auto ordinalLastLetters = [] {
+    std::array<bool, 256> last{};
+    for (const AdjectiveEndings* endings : {&hardEndings, &velarEndings, &softEndings})
+        for (const auto& row : *endings)
+            for (const Ending& ending : row)
+                if (!ending.view().empty()) last[static_cast<unsigned char>(ending.view().back())] = true;
+    const auto addVirile = [&last](const auto& table) {
+        for (const Ordinal& ordinal : table)
+            if (!ordinal.virilePlural.view().empty())
+                last[static_cast<unsigned char>(ordinal.virilePlural.view().back())] = true;
+    };
+    addVirile(ordinalUnits);
+    addVirile(ordinalTens);
+    addVirile(ordinalHundreds);
+    addVirile(ordinalThousands);
+    return last;
+}();
+
+}  // namespace
+
 std::optional<Form> ordinalFormEndingIn(std::uint64_t number, std::string_view ending) {
-    if (ending.empty()) return std::nullopt;
+    if (ending.empty() || !ordinalLastLetters[static_cast<unsigned char>(ending.back())]) return std::nullopt;
     OutputBuffer out(0);
     for (Number n : {Number::singular, Number::plural}) {
         for (Gender g : {Gender::m3, Gender::f, Gender::n, Gender::m1, Gender::m2}) {

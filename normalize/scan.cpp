@@ -53,29 +53,46 @@ constexpr std::size_t longestGovernor = [] {
     return longest;
 }();
 
+// The rows of the governors and of the particles by their first letter.
+constexpr auto governorRows =
+    indexByFirstByte<24>(governors, [](const Governor& g) { return g.word.view(); });
+constexpr auto particleRows = indexByFirstByte<8>(particles, [](const Word& w) { return w.view(); });
+
+const Governor* governorOf(std::string_view word) {
+    const unsigned char first = lowerCase(static_cast<unsigned char>(word[0]));
+    for (std::size_t k = 0; k < governorRows.count[first]; ++k)
+        if (isWord(word, governors[governorRows.rows[first][k]].word)) return &governors[governorRows.rows[first][k]];
+    return nullptr;
+}
+
+bool isParticle(std::string_view word) {
+    const unsigned char first = lowerCase(static_cast<unsigned char>(word[0]));
+    for (std::size_t k = 0; k < particleRows.count[first]; ++k)
+        if (isWord(word, particles[particleRows.rows[first][k]])) return true;
+    return false;
+}
+
 }  // namespace
 
 // What the word before `at` governs: a preposition such as "do" or "z", or "ok.".
 Government governedBefore(const Text& t, std::size_t at, bool beforeNumber) {
     std::string_view word = wordBeforeSpace(t, at, longestGovernor + 1);
-    for (const Word& particle : particles) {
-        if (!word.empty() && beforeNumber && isWord(word, particle)) {
-            at -= 1 + word.size();
-            word = wordBeforeSpace(t, at, longestGovernor);
-            break;
-        }
-    }
     if (word.empty()) return {};
-    for (const Governor& g : governors)
-        if ((!beforeNumber || !g.nounsOnly) && isWord(word, g.word)) return g.government;
-    return {};
+    if (beforeNumber && isParticle(word)) {
+        at -= 1 + word.size();
+        word = wordBeforeSpace(t, at, longestGovernor);
+        if (word.empty()) return {};
+    }
+    const Governor* g = governorOf(word);
+    return g && (!beforeNumber || !g->nounsOnly) ? g->government : Government{};
 }
 
 // The readings of the noun after `end` past one space, or of an adjective and the noun after it.
 Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     if (!lexicon.hasDictionary()) return {};
     const std::string_view word = wordAfterSpace(t, end);
-    if (word.empty() || isLetter(t[end + 1 + word.size()]) || isDigit(t[end + 1 + word.size()])) return {};
+    // Words of one or two letters ("i", "w", "do", "to") count nothing.
+    if (word.size() < 3 || isLetter(t[end + 1 + word.size()]) || isDigit(t[end + 1 + word.size()])) return {};
     const Readings readings = lexicon.readingsOf(word);
     if (readings.noun || !readings.adjective) return readings;
     const std::size_t wordEnd = end + 1 + word.size();
@@ -104,6 +121,10 @@ constexpr std::size_t longestMonthName = [] {
 }  // namespace
 
 int monthOf(std::string_view word, bool* nominative) {
+    // Most words are no month: only a few letters start one.
+    if (word.size() < 3 || word.size() > longestMonthName ||
+        std::string_view("slmkcwpgSLMKCWPG").find(word[0]) == std::string_view::npos)
+        return 0;
     for (int m = 0; m < 12; ++m) {
         if (isWord(word, monthGenitives[m])) {
             if (nominative) *nominative = false;
@@ -202,6 +223,7 @@ constexpr HourWord hourWords[] = {
 // dwunastej); none where there is no such word.
 std::optional<Case> hourWordCase(const Text& t, std::size_t at) {
     const std::string_view word = wordBeforeSpace(t, at, 8);
+    if (word.empty() || (word[0] != 'g' && word[0] != 'G')) return std::nullopt;  // every hour word's first letter
     for (const HourWord& h : hourWords) {
         if (!isWord(word, h.word)) continue;
         if (!h.cases.empty()) {
@@ -257,7 +279,9 @@ constexpr std::string_view joiningWords[] = {" i ", " a ", " lub ", " albo ", " 
 
 // What governs a number at `begin`: the preposition before it, or the one before the number it is
 // joined to.
-Government numberGovernedBefore(Scan& s, std::size_t begin) {
+namespace {
+
+Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
     // "do lat 65": a person's age after "lat" is governed by the word before it.
     const std::string_view before = wordBeforeSpace(s.t, begin, 3);
     if (isWord(before, "lat")) return governedBefore(s.t, begin - 1 - before.size(), true);
@@ -267,6 +291,15 @@ Government numberGovernedBefore(Scan& s, std::size_t begin) {
     for (std::string_view joining : joiningWords)
         if (between == joining) return s.numberGovernment;
     return governed;
+}
+
+}  // namespace
+
+Government numberGovernedBefore(Scan& s, std::size_t begin) {
+    if (s.governedAt == begin) return s.governed;
+    s.governedAt = begin;
+    s.governed = numberGovernedBeforeOnce(s, begin);
+    return s.governed;
 }
 
 Context contextOf(Scan& s, std::size_t begin, std::size_t end) {

@@ -34,7 +34,6 @@ bool phoneWordBefore(const Text& t, std::size_t at) {
 }
 
 bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, bool plus) {
-    const bool afterWord = plus || phoneWordBefore(t, at);
     std::size_t end = runEnd, groups = 1;
     bool shortGroup = false, dashes = false, spaces = false;
     if (runEnd - at > 4) return false;
@@ -49,8 +48,10 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
         end = groupEnd;
         ++groups;
     }
+    if (groups < 2) return false;
     const bool shape = groups >= 3 && ((spaces && shortGroup && !dashes) || (dashes && !spaces));
-    if (groups < 2 || !(afterWord || shape)) return false;
+    const bool afterWord = plus || phoneWordBefore(t, at);
+    if (!(afterWord || shape)) return false;
     // Not the day, month and year of a date written with dashes.
     if (!afterWord && dashes && runEnd - at == 4) return false;
     token.value = PhoneToken{t.slice(at, end), plus};
@@ -83,7 +84,7 @@ bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     if (hourCase) {
         time.grammaticalCase = *hourCase;
     } else {
-        const Government governed = governedBefore(t, at, true);
+        const Government governed = numberGovernedBefore(s, at);
         if (governed.any()) time.grammaticalCase = governed.when;
     }
     token.value = time;
@@ -156,7 +157,7 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at != 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
     const unsigned year = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
-    const Government governed = governedBefore(t, at, true);
+    const Government governed = numberGovernedBefore(s, at);
     YearToken value;
     value.year = year;
     token.end = runEnd;
@@ -282,7 +283,7 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
     if (following.empty()) return false;
     OrdinalToken ordinal;
     ordinal.number = valueOf(t.slice(at, runEnd));
-    ordinal.context.governed = governedBefore(t, at, true);
+    ordinal.context.governed = numberGovernedBefore(s, at);
     ordinal.context.following = following;
     token.value = ordinal;
     token.end = runEnd + 1;

@@ -1,9 +1,10 @@
 #include "normalize/tagger.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "normalize/char_classes.h"
@@ -25,6 +26,36 @@ enum class Stop : unsigned char {
     slash,            // a path's
 };
 
+// The last two letters of each abbreviation written without a dot ("wg", "dr", "mgr" ends in "gr"):
+// the scan stops at their last letter only after their next to last.
+struct LetterPair {
+    unsigned char before, last;
+};
+
+constexpr auto dotlessEndings = [] {
+    std::array<LetterPair, 8> pairs{};
+    std::size_t count = 0;
+    for (const Abbreviation& a : abbreviations) {
+        const std::string_view written = a.written;
+        if (written.back() == '.') continue;
+        const LetterPair pair{static_cast<unsigned char>(written[written.size() - 2]),
+                              static_cast<unsigned char>(written.back())};
+        bool known = false;
+        for (std::size_t i = 0; i < count; ++i) known = known || (pairs[i].before == pair.before && pairs[i].last == pair.last);
+        if (known) continue;
+        if (count == pairs.size() || pair.before >= 0x80 || pair.last >= 0x80) throw "too many endings for the scan";
+        pairs[count++] = pair;
+    }
+    return std::pair{pairs, count};
+}();
+
+// The letters before a dotless abbreviation's last letter may be a capital ("Dr", "Nr").
+constexpr bool endsDotless(unsigned char before, unsigned char last) {
+    for (std::size_t i = 0; i < dotlessEndings.second; ++i)
+        if (dotlessEndings.first[i].last == last && dotlessEndings.first[i].before == (before | 0x20)) return true;
+    return false;
+}
+
 constexpr std::array<Stop, 256> stops = [] {
     std::array<Stop, 256> stop{};
     for (int b = '0'; b <= '9'; ++b) stop[b] = Stop::digit;
@@ -40,6 +71,23 @@ constexpr std::array<Stop, 256> stops = [] {
 }();
 static_assert(stops['.'] == Stop::abbreviationEnd && stops['r'] == Stop::abbreviationEnd &&
               stops['a'] == Stop::none && stops['X'] == Stop::roman);
+
+// The most letters a word before a dot that means something has: an abbreviation's ("przyp.").
+constexpr std::size_t longestDottedWord = [] {
+    std::size_t longest = 0;
+    for (const Abbreviation& a : abbreviations) {
+        const std::string_view written = a.written;
+        std::size_t letters = 0;
+        for (std::size_t i = written.size(); i > 0 && written[i - 1] != '.'; --i) ++letters;
+        // The letters before the last dot.
+        std::size_t before = 0;
+        const std::size_t dot = written.rfind('.');
+        if (dot != std::string_view::npos)
+            for (std::size_t i = dot; i > 0 && written[i - 1] != '.'; --i) ++before;
+        longest = std::max({longest, letters, before});
+    }
+    return longest;
+}();
 
 // The token the scan finds where it stopped, if any.
 std::optional<Token> tagAt(Scan& s, std::size_t at, Stop stop) {
@@ -71,15 +119,25 @@ std::optional<Token> tagAt(Scan& s, std::size_t at, Stop stop) {
 // A dot after no letter, an r or g inside a word, and a capital inside a word stop nothing: they are
 // passed over at once.
 bool mayStopAt(const unsigned char* bytes, std::size_t size, std::size_t at, Stop stop) {
+    const auto letterAt = [&](std::size_t i) { return i < size && isLetter(bytes[i]); };
     switch (stop) {
         case Stop::abbreviationEnd:
-            // A dot after a word or a number, or before one (".lzma").
-            if (bytes[at] == '.')
-                return (at > 0 && (isLetter(bytes[at - 1]) || isDigit(bytes[at - 1]))) ||
-                       (at + 1 < size && isLetter(bytes[at + 1]) && bytes[at + 1] < 0x80);
-            return at + 1 == size || !isLetter(bytes[at + 1]);
+            if (bytes[at] == '.') {
+                // A dot before a name's next part (".lzma", "gnu.org", "POSIX.1") ...
+                if (at + 1 < size && bytes[at + 1] < 0x80 && (isLetter(bytes[at + 1]) || isDigit(bytes[at + 1])))
+                    return true;
+                // ... or after a word no longer than an abbreviation, or after a number ("5.").
+                std::size_t letters = 0;
+                while (letters <= longestDottedWord && at > letters && isLetter(bytes[at - 1 - letters])) ++letters;
+                return (letters > 0 && letters <= longestDottedWord) || (at > 0 && isDigit(bytes[at - 1]));
+            }
+            // The last letter of "wg", "dr", "mgr" and the like, ending a word.
+            return at > 0 && endsDotless(bytes[at - 1], bytes[at]) && !letterAt(at + 1);
+        case Stop::colon:
+            return at + 2 < size && bytes[at + 1] == '/' && bytes[at + 2] == '/';  // "http://"
         case Stop::roman:
-            return at == 0 || !isLetter(bytes[at - 1]);
+            // A Roman numeral is a word of capitals: no letter before it, no small letter after its first.
+            return (at == 0 || !isLetter(bytes[at - 1])) && !(letterAt(at + 1) && !isCapital(bytes[at + 1]));
         case Stop::none:
             return false;
         default:
@@ -90,13 +148,12 @@ bool mayStopAt(const unsigned char* bytes, std::size_t size, std::size_t at, Sto
 // ---- The fast scan ---------------------------------------------------------------------------------
 
 // The bytes the scan stops at, taken from its table by the test each needs: letters that end an
-// abbreviation stop only where no letter follows them, the capitals of Roman numerals only where none
-// precedes them, every other byte always (the digits, a range of their own, are left out).
+// abbreviation (dotlessEndings) stop only where no letter follows them, the capitals of Roman numerals
+// only where none precedes them, every other byte always (the digits, a range of their own, are left
+// out).
 struct FastScanBytes {
     std::array<char, 16> always{};
     std::size_t alwaysCount = 0;
-    std::array<char, 8> atWordEnd{};
-    std::size_t atWordEndCount = 0;
     std::array<char, 8> atWordStart{};
     std::size_t atWordStartCount = 0;
 };
@@ -107,8 +164,7 @@ constexpr FastScanBytes fastScanBytes = [] {
         const auto c = static_cast<unsigned char>(b);
         if (stops[c] == Stop::none || isDigit(c)) continue;
         if (stops[c] == Stop::abbreviationEnd && isLetter(c)) {
-            if (c >= 0x80 || fast.atWordEndCount == fast.atWordEnd.size()) throw "the fast scan cannot test this byte";
-            fast.atWordEnd[fast.atWordEndCount++] = static_cast<char>(c);
+            continue;  // dotlessEndings
         } else if (stops[c] == Stop::roman) {
             if (fast.atWordStartCount == fast.atWordStart.size()) throw "the fast scan cannot test this byte";
             fast.atWordStart[fast.atWordStartCount++] = static_cast<char>(c);
@@ -120,6 +176,52 @@ constexpr FastScanBytes fastScanBytes = [] {
     return fast;
 }();
 
+// The same bytes as two sixteen-entry tables, one for a byte's low four bits and one for its high four:
+// a byte is in a class where both entries share one of the class's bits. Each class takes one bit per
+// set of low halves its bytes have under one high half (the digits and ':' and '=' share one).
+struct NibbleClasses {
+    std::array<std::uint8_t, 16> low{}, high{};
+    std::uint8_t always = 0, atWordStart = 0;  // the bits of each class
+};
+
+constexpr NibbleClasses nibbleClasses = [] {
+    NibbleClasses classes;
+    struct Bit {
+        int kind;                // 0: always, 1: at a word's start
+        std::uint16_t lows = 0;  // the low halves of its bytes
+    };
+    std::array<Bit, 8> bits{};
+    std::size_t count = 0;
+    const auto kindOf = [](unsigned char c) {
+        if (isDigit(c)) return 0;
+        for (std::size_t i = 0; i < fastScanBytes.alwaysCount; ++i)
+            if (static_cast<unsigned char>(fastScanBytes.always[i]) == c) return 0;
+        for (std::size_t i = 0; i < fastScanBytes.atWordStartCount; ++i)
+            if (static_cast<unsigned char>(fastScanBytes.atWordStart[i]) == c) return 1;
+        return -1;
+    };
+    for (int high = 0; high < 16; ++high) {
+        for (int kind = 0; kind < 2; ++kind) {
+            std::uint16_t lows = 0;
+            for (int low = 0; low < 16; ++low)
+                if (kindOf(static_cast<unsigned char>(high * 16 + low)) == kind) lows |= 1u << low;
+            if (lows == 0) continue;
+            std::size_t bit = 0;
+            while (bit < count && !(bits[bit].kind == kind && bits[bit].lows == lows)) ++bit;
+            if (bit == count) {
+                if (count == bits.size()) throw "more kinds of bytes than the tables have bits";
+                bits[count++] = {kind, lows};
+            }
+            const auto mask = static_cast<std::uint8_t>(1u << bit);
+            classes.high[high] |= mask;
+            for (int low = 0; low < 16; ++low)
+                if (lows & (1u << low)) classes.low[low] |= mask;
+            (kind == 0 ? classes.always : classes.atWordStart) |= mask;
+        }
+    }
+    return classes;
+}();
+
 // The context of a token that counts something, for the number joined to it.
 const Context* contextOfNumber(const TokenValue& value) {
     if (const auto* cardinal = std::get_if<CardinalToken>(&value)) return &cardinal->context;
@@ -128,40 +230,150 @@ const Context* contextOfNumber(const TokenValue& value) {
     return nullptr;
 }
 
-}  // namespace
-
-std::size_t skipQuietBytes(const unsigned char* bytes, std::size_t at, std::size_t size) {
+// The candidates in one block: a bit for each byte among the sixteen from `at` on (or thirty-two) that
+// is a digit, one of fastScanBytes.always, a capital of fastScanBytes.atWordStart with no ASCII letter
+// before it and no small one after it, or the last letter of one of dotlessEndings after its next to
+// last and before no ASCII letter. The scan stops at no other byte (see mayStopAt); the bytes before and
+// after the block must be there.
 #if defined(__SSE2__)
+std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
+    constexpr std::size_t alwaysCount = fastScanBytes.alwaysCount;
+    constexpr std::size_t wordStartCount = fastScanBytes.atWordStartCount;
+    constexpr std::size_t pairCount = dotlessEndings.second;
+    // The bytes compared, each in all lanes, made once per run.
+    struct Lanes {
+        __m128i always[alwaysCount], wordStarts[wordStartCount], lasts[pairCount], befores[pairCount];
+    };
+    static const Lanes lanes = [] {
+        Lanes made;
+        for (std::size_t i = 0; i < alwaysCount; ++i) made.always[i] = _mm_set1_epi8(fastScanBytes.always[i]);
+        for (std::size_t i = 0; i < wordStartCount; ++i)
+            made.wordStarts[i] = _mm_set1_epi8(fastScanBytes.atWordStart[i]);
+        for (std::size_t i = 0; i < pairCount; ++i) {
+            made.lasts[i] = _mm_set1_epi8(static_cast<char>(dotlessEndings.first[i].last));
+            made.befores[i] = _mm_set1_epi8(static_cast<char>(dotlessEndings.first[i].before));
+        }
+        return made;
+    }();
     const auto inRange = [](__m128i x, char low, char high) {
         return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(low)), x),
                              _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(high)), x));
     };
-    // An ASCII letter, either case.
-    const auto asciiLetter = [&](__m128i x) { return inRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z'); };
-    if (at == 0) {
-        if (size == 0 || stops[bytes[0]] != Stop::none) return 0;
-        at = 1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i smallBefore =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1)), _mm_set1_epi8(0x20));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+    __m128i stop = inRange(v, '0', '9'), wordStart = _mm_setzero_si128(), wordEnd = _mm_setzero_si128();
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < alwaysCount; ++i) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, lanes.always[i]));
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < wordStartCount; ++i)
+        wordStart = _mm_or_si128(wordStart, _mm_cmpeq_epi8(v, lanes.wordStarts[i]));
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < pairCount; ++i)
+        wordEnd = _mm_or_si128(wordEnd, _mm_and_si128(_mm_cmpeq_epi8(v, lanes.lasts[i]),
+                                                      _mm_cmpeq_epi8(smallBefore, lanes.befores[i])));
+    const __m128i letterBefore = inRange(smallBefore, 'a', 'z');
+    const __m128i letterAfter = inRange(_mm_or_si128(after, _mm_set1_epi8(0x20)), 'a', 'z');
+    stop = _mm_or_si128(stop, _mm_andnot_si128(letterAfter, wordEnd));
+    stop = _mm_or_si128(stop, _mm_andnot_si128(_mm_or_si128(letterBefore, inRange(after, 'a', 'z')), wordStart));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(stop));
+}
+
+struct Lanes32 {
+    __m256i low, high, always, atWordStart, lasts[dotlessEndings.second], befores[dotlessEndings.second];
+};
+
+__attribute__((target("avx2"))) Lanes32 makeLanes32() {
+    Lanes32 made;
+    alignas(32) std::uint8_t low[32], high[32];
+    for (int i = 0; i < 32; ++i) {
+        low[i] = nibbleClasses.low[i % 16];
+        high[i] = nibbleClasses.high[i % 16];
     }
-    // Sixteen bytes with the byte before and the byte after each.
-    for (; at + 17 <= size; at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
-        __m128i stop = inRange(v, '0', '9');
-        for (std::size_t i = 0; i < fastScanBytes.alwaysCount; ++i)
-            stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(fastScanBytes.always[i])));
-        __m128i wordEnd = _mm_setzero_si128(), wordStart = _mm_setzero_si128();
-        for (std::size_t i = 0; i < fastScanBytes.atWordEndCount; ++i)
-            wordEnd = _mm_or_si128(wordEnd, _mm_cmpeq_epi8(v, _mm_set1_epi8(fastScanBytes.atWordEnd[i])));
-        for (std::size_t i = 0; i < fastScanBytes.atWordStartCount; ++i)
-            wordStart = _mm_or_si128(wordStart, _mm_cmpeq_epi8(v, _mm_set1_epi8(fastScanBytes.atWordStart[i])));
-        stop = _mm_or_si128(stop, _mm_andnot_si128(asciiLetter(after), wordEnd));
-        stop = _mm_or_si128(stop, _mm_andnot_si128(asciiLetter(before), wordStart));
-        const int mask = _mm_movemask_epi8(stop);
-        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    made.low = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
+    made.high = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
+    made.always = _mm256_set1_epi8(static_cast<char>(nibbleClasses.always));
+    made.atWordStart = _mm256_set1_epi8(static_cast<char>(nibbleClasses.atWordStart));
+    for (std::size_t i = 0; i < dotlessEndings.second; ++i) {
+        made.lasts[i] = _mm256_set1_epi8(static_cast<char>(dotlessEndings.first[i].last));
+        made.befores[i] = _mm256_set1_epi8(static_cast<char>(dotlessEndings.first[i].before));
     }
+    return made;
+}
+
+__attribute__((target("avx2"))) inline __m256i inRange32(__m256i x, char low, char high) {
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(low)), x),
+                            _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(high)), x));
+}
+
+// The same over thirty-two bytes, where the processor has AVX2, the classes found by nibbleClasses.
+__attribute__((target("avx2"))) std::uint32_t candidates32(const unsigned char* bytes, std::size_t at) {
+    static const Lanes32 lanes = makeLanes32();
+    const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+    const __m256i smallBefore =
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), _mm256_set1_epi8(0x20));
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
+    const __m256i classes =
+        _mm256_and_si256(_mm256_shuffle_epi8(lanes.low, _mm256_and_si256(v, nibble)),
+                         _mm256_shuffle_epi8(lanes.high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    // Set where the byte is in the class: its bits are not all clear.
+    const __m256i always = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.always), zero);
+    const __m256i wordStart = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.atWordStart), zero);
+    __m256i wordEnd = zero;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < dotlessEndings.second; ++i)
+        wordEnd = _mm256_or_si256(wordEnd, _mm256_and_si256(_mm256_cmpeq_epi8(v, lanes.lasts[i]),
+                                                            _mm256_cmpeq_epi8(smallBefore, lanes.befores[i])));
+    const __m256i letterBefore = inRange32(smallBefore, 'a', 'z');
+    const __m256i letterAfter = inRange32(_mm256_or_si256(after, _mm256_set1_epi8(0x20)), 'a', 'z');
+    // `always` and `wordStart` are set where the byte is not in the class.
+    __m256i stop = _mm256_andnot_si256(letterAfter, wordEnd);
+    stop = _mm256_or_si256(stop, _mm256_andnot_si256(always, _mm256_set1_epi8(-1)));
+    stop = _mm256_or_si256(stop, _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(letterBefore, inRange32(after, 'a', 'z')),
+                                                                     wordStart),
+                                                     _mm256_set1_epi8(-1)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+}
 #endif
-    return at;
+
+}  // namespace
+
+std::size_t candidateBlockWidth() {
+#if defined(__SSE2__)
+    static const std::size_t width = __builtin_cpu_supports("avx2") ? 32 : 16;
+    return width;
+#else
+    return 1;
+#endif
+}
+
+std::uint32_t candidatesAt(const unsigned char* bytes, std::size_t at) {
+#if defined(__SSE2__)
+    return candidateBlockWidth() == 32 ? candidates32(bytes, at) : candidates16(bytes, at);
+#else
+    return stops[bytes[at]] != Stop::none;
+#endif
+}
+
+std::size_t Tagger::nextCandidate(const unsigned char* bytes, std::size_t size, std::size_t width) {
+    for (;;) {
+        while (blockMask_ != 0) {
+            const std::size_t candidate = blockAt_ + static_cast<std::size_t>(__builtin_ctz(blockMask_));
+            blockMask_ &= blockMask_ - 1;
+            if (candidate >= at_) return candidate;
+        }
+        const std::size_t from = at_ > blockEnd_ ? at_ : blockEnd_;
+        // The first byte, and the last ones where no whole block is left, are looked at one by one.
+        if (from == 0 || width == 1 || from + width + 1 > size) {
+            blockEnd_ = from + 1;
+            return from;
+        }
+        blockAt_ = from;
+        blockEnd_ = from + width;
+        blockMask_ = candidatesAt(bytes, from);
+    }
 }
 
 bool mayStop(const unsigned char* bytes, std::size_t size, std::size_t at) {
@@ -178,9 +390,10 @@ std::optional<Token> Tagger::next() {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const std::size_t size = text_.size();
     const Text text(text_);
+    const std::size_t width = candidateBlockWidth();
     while (at_ < size) {
-        at_ = skipQuietBytes(bytes, at_, size);
-        if (at_ == size) break;
+        at_ = nextCandidate(bytes, size, width);
+        if (at_ >= size) break;
         const Stop stop = stops[bytes[at_]];
         if (!mayStopAt(bytes, size, at_, stop)) {
             ++at_;

@@ -152,20 +152,28 @@ public:
     std::optional<Token> next();
 
 private:
+    // The next byte from at_ on that the scan may stop at (or the end of the text), found a block of
+    // bytes at a time.
+    std::size_t nextCandidate(const unsigned char* bytes, std::size_t size, std::size_t width);
+
     std::string_view text_;
     Lexicon& lexicon_;
     std::size_t at_ = 0;       // where the scan stands
     std::size_t lastEnd_ = 0;  // the end of the last token: the next one starts no earlier
     std::optional<Token> pending_;  // a token found together with the one before it
+    // The block of bytes looked at last, from blockAt_ to blockEnd_, and its candidates not yet taken.
+    std::size_t blockAt_ = 0, blockEnd_ = 0;
+    std::uint32_t blockMask_ = 0;
     // The end of the last number that counts something, and what governed it.
     std::size_t numberEnd_ = std::string_view::npos;
     Government numberGovernment_;
 };
 
-// The scan's fast form: the first byte from `at` on that the scan may stop at, or a byte before it,
-// passing over sixteen bytes at a time where none of them can stop it (derived from the scan's table,
-// and tested against mayStop).
-std::size_t skipQuietBytes(const unsigned char* bytes, std::size_t at, std::size_t size);
+// The scan's fast form, derived from its table: the bytes of a block (16 or 32 from `at` on, as the
+// processor allows; a byte before it and one after it must be there) that the scan may stop at, one bit
+// each. Every byte mayStop holds for has its bit (tested so); a few others may too.
+std::size_t candidateBlockWidth();
+std::uint32_t candidatesAt(const unsigned char* bytes, std::size_t at);
 // Whether the scan may stop at `at` (its table and the test each stop needs).
 bool mayStop(const unsigned char* bytes, std::size_t size, std::size_t at);
 

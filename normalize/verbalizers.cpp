@@ -277,9 +277,8 @@ void verbalize(const AddressToken& token, Words& words) {
         } else if (isDigit(c)) {
             while (end < text.size() && isDigit(static_cast<unsigned char>(text[end]))) ++end;
             addDigits(text.substr(at, end - at), words);
-        } else {
-            for (const AddressSign& sign : addressSigns)
-                if (sign.sign == text[at]) words.add(sign.words);
+        } else if (const int row = addressSignRows[c]; row >= 0) {
+            words.add(addressSigns[row].words);
         }
         at = end;
     }
