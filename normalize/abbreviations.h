@@ -58,6 +58,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"ang.",   "angielski"},
     {"przyp.", "przypis"},
     {"tłum.",  "tłumacza"},
+    {"kom.",   "komórka"},
     // nouns, declined
     {"ul.",    {}, &nouns::ulica,       nullptr, ReadBefore::name},
     {"al.",    {}, &nouns::aleja,       nullptr, ReadBefore::name},

@@ -85,12 +85,15 @@ Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise) {
     return otherwise;
 }
 
-Case nounCase(const Readings& following, const Government& governed, Gender gender, Case otherwise) {
-    for (Case wanted : adjectivePreference) {
-        if (governed.any() && !governed.cases.has(wanted)) continue;
-        if (following.casesOf(Number::singular, gender).has(wanted)) return wanted;
+Form nounForm(const Readings& following, const Government& governed, Gender gender, Case otherwise) {
+    // A person's title stands beside a name in the same case; a place's name agrees only as an adjective.
+    const bool person = gender == Gender::m1;
+    for (Number n : {Number::singular, Number::plural}) {
+        const CaseSet cases = person ? following.casesOf(n, gender) : following.adjectiveCasesOf(n, gender);
+        for (Case wanted : adjectivePreference)
+            if ((!governed.any() || governed.cases.has(wanted)) && cases.has(wanted)) return {wanted, gender, n};
     }
-    return governed.any() ? governed.where : otherwise;
+    return {governed.any() ? governed.where : otherwise, gender, Number::singular};
 }
 
 }  // namespace mowa::normalize

@@ -32,10 +32,12 @@ CountForm countForm(std::uint64_t number, const Context& context, Gender gender 
 // `otherwise` where they say nothing that fits.
 Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise);
 
-// The case of a noun of `gender` that an abbreviation stands for, from the words after it that agree
-// with it ("ul. Polnej", ulicy Polnej; but "ul. Czarnieckiego", a man's name in the genitive, says
-// nothing of the street's case).
-Case nounCase(const Readings& following, const Government& governed, Gender gender, Case otherwise);
+// The case and number of a noun of `gender` that an abbreviation stands for, from the word after it
+// where that agrees with it: an adjective for a place ("ul. Polnej", ulicy Polnej; "al.
+// Jerozolimskie", aleje Jerozolimskie; but "ul. Czarnieckiego" or "os. Tysiąclecia", a noun in the
+// genitive, says nothing of the street's case), a name for a person's title ("prof. Nowaka",
+// profesora Nowaka). `otherwise` where nothing tells.
+Form nounForm(const Readings& following, const Government& governed, Gender gender, Case otherwise);
 
 // The case of an hour, a year or a century said after a preposition: "o 7:15" (locative), "przed 8:00"
 // (instrumental), "od 9:00" (genitive), "w 2019" (locative); `otherwise` with no preposition.

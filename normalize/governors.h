@@ -112,6 +112,9 @@ inline constexpr Governor governors[] = {
     // before a noun only
     {"nr",        governed::gen, true},
     {"numer",     governed::gen, true},
+    {"zob.",      governed::acc, true},  // zob. s. 5, zobacz stronę pięć
+    {"zobacz",    governed::acc, true},
+    {"por.",      governed::acc, true},
 };
 // clang-format on
 

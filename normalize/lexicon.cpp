@@ -39,8 +39,11 @@ Readings Lexicon::lookUp(std::string_view word) const {
         if (noun && reading.collective) readings.collective = true;
         for (int n = 0; n < 2; ++n) {
             if ((reading.numbers & (1u << n)) == 0) continue;
-            for (int g = 0; g < genderCount; ++g)
-                if ((reading.genders & (1u << g)) != 0) readings.cases[n][g] |= reading.cases;
+            for (int g = 0; g < genderCount; ++g) {
+                if ((reading.genders & (1u << g)) == 0) continue;
+                readings.cases[n][g] |= reading.cases;
+                if (!noun) readings.adjectiveCases[n][g] |= reading.cases;
+            }
         }
     });
     readings.known = found > 0;

@@ -14,8 +14,10 @@ namespace mowa::normalize {
 
 // The readings of one word (or of an adjective and the noun after it, taken together).
 struct Readings {
-    // For each number and gender, the cases the word can be in.
+    // For each number and gender, the cases the word can be in; and those of its adjective readings
+    // alone.
     std::array<std::array<std::uint8_t, genderCount>, 2> cases{};
+    std::array<std::array<std::uint8_t, genderCount>, 2> adjectiveCases{};
     bool known = false;       // the dictionary has the word
     bool noun = false;        // one of its readings is a noun
     bool adjective = false;   // one of its readings is an adjective
@@ -24,6 +26,9 @@ struct Readings {
 
     CaseSet casesOf(Number number, Gender gender) const {
         return CaseSet::fromBits(cases[static_cast<int>(number)][static_cast<int>(gender)]);
+    }
+    CaseSet adjectiveCasesOf(Number number, Gender gender) const {
+        return CaseSet::fromBits(adjectiveCases[static_cast<int>(number)][static_cast<int>(gender)]);
     }
     bool empty() const {
         for (const auto& row : cases)
@@ -34,8 +39,12 @@ struct Readings {
     // The forms both readings allow: an adjective with the noun after it.
     Readings agreeingWith(const Readings& next) const {
         Readings both = next;
-        for (int n = 0; n < 2; ++n)
-            for (int g = 0; g < genderCount; ++g) both.cases[n][g] &= cases[n][g];
+        for (int n = 0; n < 2; ++n) {
+            for (int g = 0; g < genderCount; ++g) {
+                both.cases[n][g] &= cases[n][g];
+                both.adjectiveCases[n][g] = adjectiveCases[n][g] & next.cases[n][g];
+            }
+        }
         return both;
     }
 };

@@ -200,6 +200,18 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 }
 
 // A day 1 to 31 (one digit or two, a leading zero allowed) followed by one space and a month's name.
+// "od 7 do 15 maja", "5 i 6 maja": the first of two days before one month's name.
+bool dayJoinedBeforeMonth(const Text& t, std::size_t end) {
+    for (std::string_view joining : {std::string_view(" do "), std::string_view(" i "), std::string_view(" lub "),
+                                     std::string_view(", ")}) {
+        if (!t.holdsAt(end, joining)) continue;
+        const std::size_t day = end + joining.size();
+        const std::size_t dayEnd = t.digitsEnd(day);
+        return dayEnd > day && dayEnd - day <= 2 && monthNameAfter(t, dayEnd);
+    }
+    return false;
+}
+
 bool tagDayOfMonth(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at > 2) return false;
@@ -208,7 +220,7 @@ bool tagDayOfMonth(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     bool nominative = false;
     // "8 br. miesiąca", "8 b.m.": a day of this month.
     const bool thisMonth = isSpace(t[runEnd]) && (t.holdsAt(runEnd + 1, "br. ") || t.holdsAt(runEnd + 1, "b.m."));
-    if (!thisMonth && !monthNameAfter(t, runEnd, &nominative)) return false;
+    if (!thisMonth && !monthNameAfter(t, runEnd, &nominative) && !dayJoinedBeforeMonth(t, runEnd)) return false;
     // "22 marzec 2001": a month's name in the nominative makes the day one too.
     token.value = DayOfMonthToken{day, nominative ? Case::nom : Case::gen};
     token.end = runEnd;

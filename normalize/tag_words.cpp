@@ -29,7 +29,7 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
     if (isLetter(t.before(at)) || isDigit(t.before(at)) || at < s.lastEnd) return std::nullopt;
     std::size_t end = at;
     while (isRomanLetter(t[end])) ++end;
-    if (isLetter(t[end]) || isDigit(t[end])) return std::nullopt;
+    if (isLetter(t[end]) || isDigit(t[end]) || t[end] == '/') return std::nullopt;  // "I/O"
     const std::string_view letters = t.slice(at, end);
     for (std::string_view acronym : romanAcronyms)
         if (letters == acronym) return std::nullopt;
@@ -83,14 +83,16 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
-    if (single && letters == "I") return std::nullopt;  // the conjunction "I" at the start of a sentence
+    // "II wojna", "III piętro"; not the conjunction "I" at the start of a sentence.
     const Readings following = readingsAfter(t, end, s.lexicon);
-    if (value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) && !isCapital(t[end + 1])) {
+    if (letters != "I" && value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) &&
+        !isCapital(t[end + 1])) {
         ordinal.context.following = following;
         token.value = ordinal;
         return token;
     }
-    if (!single && before.noun) {
+    // "tom II", "część I"; a lone X after a noun is mostly a name ("serwer X").
+    if ((!single || letters != "X") && before.noun) {
         ordinal.context.preceding = before;
         ordinal.agreesWithPreceding = true;
         token.value = ordinal;

@@ -222,12 +222,16 @@ constexpr NibbleClasses nibbleClasses = [] {
     return classes;
 }();
 
-// The context of a token that counts something, for the number joined to it.
-const Context* contextOfNumber(const TokenValue& value) {
-    if (const auto* cardinal = std::get_if<CardinalToken>(&value)) return &cardinal->context;
-    if (const auto* measure = std::get_if<MeasureToken>(&value)) return &measure->context;
-    if (const auto* range = std::get_if<RangeToken>(&value)) return &range->context;
-    return nullptr;
+// What governed a number, an amount or an hour, for the one joined to it ("między 8:00 a 9:00").
+std::optional<Government> governmentOfNumber(const TokenValue& value) {
+    if (const auto* cardinal = std::get_if<CardinalToken>(&value)) return cardinal->context.governed;
+    if (const auto* measure = std::get_if<MeasureToken>(&value)) return measure->context.governed;
+    if (const auto* range = std::get_if<RangeToken>(&value)) return range->context.governed;
+    if (const auto* time = std::get_if<TimeToken>(&value); time && time->grammaticalCase) {
+        const Case c = *time->grammaticalCase;
+        return Government{{c}, c, c, c};
+    }
+    return std::nullopt;
 }
 
 // The candidates in one block: a bit for each byte among the sixteen from `at` on (or thirty-two) that
@@ -410,9 +414,9 @@ std::optional<Token> Tagger::next() {
                 const bool hexadecimal = token->end - token->begin == 1 && bytes[token->begin] == '0';
                 pending_ = timesAfter(text, token->end, hexadecimal);
             }
-            if (const Context* context = contextOfNumber(token->value)) {
+            if (const auto governed = governmentOfNumber(token->value)) {
                 numberEnd_ = token->end;
-                numberGovernment_ = context->governed;
+                numberGovernment_ = *governed;
             }
             return token;
         }

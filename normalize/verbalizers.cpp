@@ -300,8 +300,8 @@ void verbalize(const AbbreviationToken& token, Words& words) {
     const Abbreviation& a = *token.abbreviation;
     const Context& context = token.context;
     if (a.noun) {
-        addNoun(*a.noun, nounCase(context.following, context.governed, a.noun->gender, Case::nom),
-                Number::singular, words);
+        const Form form = nounForm(context.following, context.governed, a.noun->gender, Case::nom);
+        addNoun(*a.noun, form.grammaticalCase, form.number, words);
     } else if (a.adjective && (context.following.empty() && !a.words.view().empty())) {
         words.add(a.words);
     } else if (a.adjective) {
