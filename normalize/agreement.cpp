@@ -8,11 +8,13 @@ namespace {
 // in the nominative or accusative reads as its digits do), then the most frequent after prepositions.
 constexpr Case countPreference[] = {Case::nom, Case::acc, Case::gen, Case::loc, Case::inst, Case::dat};
 constexpr Case adjectivePreference[] = {Case::nom, Case::gen, Case::inst, Case::loc, Case::acc, Case::dat};
-// An adjective agreeing with a name: men first ("św. Jana", świętego Jana, though Jana is a woman's name
-// too), the singular before the plural ("św. Anny", świętej Anny).
+// An adjective agreeing with a name: men first ("św. Jana", świętego Jana), the singular before the
+// plural ("św. Anny", świętej Anny), whatever the case.
 constexpr Gender adjectiveGenders[] = {Gender::m1, Gender::m2, Gender::m3, Gender::f, Gender::n};
-// Genders in the order they are tried where a word is of more than one.
-constexpr Gender genderPreference[] = {Gender::m3, Gender::f, Gender::n, Gender::m1, Gender::m2};
+// Genders in the order they are tried where a word is of more than one: the masculine first, which
+// the rarer readings seldom are ("koty" are cats, m2, before heights, f), animals before men ("pięć
+// kotów", not "pięciu").
+constexpr Gender genderPreference[] = {Gender::m3, Gender::m2, Gender::m1, Gender::f, Gender::n};
 
 // Phrase cases a number can take with a noun in case `noun` and number `number` after it.
 CaseSet phraseCases(Count count, Case noun, Number number, Gender gender) {
@@ -76,12 +78,25 @@ CountForm countForm(std::uint64_t number, const Context& context, Gender gender)
     return {{phrase, gender, number == 1 ? Number::singular : Number::plural}};
 }
 
-Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise) {
-    for (Number n : {Number::singular, Number::plural})
-        for (Gender g : adjectiveGenders)
+Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise, Agreement order) {
+    const auto fits = [&](Case wanted, Number n, Gender g) {
+        return (governed.empty() || governed.has(wanted)) && readings.casesOf(n, g).has(wanted);
+    };
+    switch (order) {
+        case Agreement::withName:
+        case Agreement::withNumbered:
+            for (Number n : {Number::singular, Number::plural})
+                for (Gender g : order == Agreement::withName ? adjectiveGenders : genderPreference)
+                    for (Case wanted : adjectivePreference)
+                        if (fits(wanted, n, g)) return {wanted, g, n};
+            break;
+        case Agreement::withNoun:
             for (Case wanted : adjectivePreference)
-                if ((governed.empty() || governed.has(wanted)) && readings.casesOf(n, g).has(wanted))
-                    return {wanted, g, n};
+                for (Number n : {Number::singular, Number::plural})
+                    for (Gender g : genderPreference)
+                        if (fits(wanted, n, g)) return {wanted, g, n};
+            break;
+    }
     return otherwise;
 }
 

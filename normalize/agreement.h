@@ -28,9 +28,16 @@ struct CountForm {
 // the text does not say (a unit's own gender).
 CountForm countForm(std::uint64_t number, const Context& context, Gender gender = Gender::m3);
 
+// Which of a word's readings an adjective agrees with first, where it has several.
+enum class Agreement : std::uint8_t {
+    withName,      // a man's singular first: "św. Jana" (świętego, though Jana is a woman's name too)
+    withNumbered,  // the singular first: "II wojny" (drugiej, though wojny may be a plural)
+    withNoun,      // the nominative first: "tzw. pliki" (tak zwane)
+};
+
 // An adjective (an ordinal, "św.", "tzw.") agreeing with `readings`, in a case `governed` allows;
 // `otherwise` where they say nothing that fits.
-Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise);
+Form agreeingForm(const Readings& readings, CaseSet governed, Form otherwise, Agreement order);
 
 // The case and number of a noun of `gender` that an abbreviation stands for, from the word after it
 // where that agrees with it: an adjective for a place ("ul. Polnej", ulicy Polnej; "al.

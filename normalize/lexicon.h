@@ -36,13 +36,13 @@ struct Readings {
                 if (bits != 0) return false;
         return true;
     }
-    // The forms both readings allow: an adjective with the noun after it.
-    Readings agreeingWith(const Readings& next) const {
-        Readings both = next;
+    // The forms an adjective and its noun both allow, the noun's flags kept.
+    static Readings together(const Readings& adjective, const Readings& noun) {
+        Readings both = noun;
         for (int n = 0; n < 2; ++n) {
             for (int g = 0; g < genderCount; ++g) {
-                both.cases[n][g] &= cases[n][g];
-                both.adjectiveCases[n][g] = adjectiveCases[n][g] & next.cases[n][g];
+                both.cases[n][g] &= adjective.cases[n][g];
+                both.adjectiveCases[n][g] = adjective.adjectiveCases[n][g] & noun.cases[n][g];
             }
         }
         return both;

@@ -94,12 +94,19 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     // Words of one or two letters ("i", "w", "do", "to") count nothing.
     if (word.size() < 3 || isLetter(t[end + 1 + word.size()]) || isDigit(t[end + 1 + word.size()])) return {};
     const Readings readings = lexicon.readingsOf(word);
-    if (readings.noun || !readings.adjective) return readings;
+    if (!readings.noun && !readings.adjective) return readings;
     const std::size_t wordEnd = end + 1 + word.size();
     const std::string_view next = wordAfterSpace(t, wordEnd);
-    if (next.empty()) return readings;
-    const Readings& noun = lexicon.readingsOf(next);
-    return noun.noun ? readings.agreeingWith(noun) : readings;
+    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return readings;
+    const Readings& after = lexicon.readingsOf(next);
+    // An adjective and its noun ("5 nowych plików"), or a noun and its adjective ("II wojny światowej"):
+    // the forms both allow, where they agree.
+    if (!readings.noun) return after.noun ? Readings::together(readings, after) : readings;
+    if (after.adjective && !after.noun) {
+        const Readings both = Readings::together(after, readings);
+        if (!both.empty()) return both;
+    }
+    return readings;
 }
 
 // The readings of the word before `at` past one space.

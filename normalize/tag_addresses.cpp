@@ -151,7 +151,9 @@ std::optional<Token> tagPath(Scan& s, std::size_t slash) {
     const std::string_view path = t.slice(begin, end);
     std::size_t slashes = 0;
     for (char c : path) slashes += c == '/';
-    if (!absolute && slashes < 2 && !endsInNameEnding(path)) return std::nullopt;
+    bool letter = false;
+    for (char c : path) letter = letter || isLetter(static_cast<unsigned char>(c));
+    if (!absolute && (!letter || (slashes < 2 && !endsInNameEnding(path)))) return std::nullopt;  // "1/2/3"
     Token token;
     token.begin = begin;
     token.end = end;

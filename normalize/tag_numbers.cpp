@@ -372,9 +372,13 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
                 ++groups;
             }
             std::size_t unitEnd = 0;
+            // A decimal comma after them makes them groups as well: "1.500,50 zł".
+            const bool decimalComma = groups >= 1 && t[chain] == ',' && isDigit(t[chain + 1]);
             const bool grouped =
-                !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) && t[chain] != ',' &&
-                (groups >= 2 || (groups == 1 && (unitAt(t, chain, unitEnd) || readingsAfter(t, chain, s.lexicon).noun)));
+                !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) &&
+                (decimalComma ||
+                 (t[chain] != ',' &&
+                  (groups >= 2 || (groups == 1 && (unitAt(t, chain, unitEnd) || readingsAfter(t, chain, s.lexicon).noun)))));
             if (grouped) end = chain;
         }
     }
@@ -495,11 +499,20 @@ Token tagDigits(Scan& s, std::size_t at) {
     Token token;
     token.begin = at;
     const std::size_t runEnd = t.digitsEnd(at);
-    // Digits in an e-mail address's name: "jdm1@eds1.eds.com".
-    std::size_t name = runEnd;
-    while (isAsciiNameByte(t[name])) ++name;
-    if (t[name] == '@') {
+    // Digits in an e-mail address, a file name or a path: "jdm1@eds1.eds.com", "my_file-2.txt", "X11R6/".
+    std::size_t name = runEnd, dot = none, slash = none;
+    while (isAsciiNameByte(t[name]) || t[name] == '/') {
+        if (t[name] == '.' && dot == none) dot = name;
+        if (t[name] == '/' && slash == none) slash = name;
+        ++name;
+    }
+    if (t[name] == '@' && slash == none) {
         if (auto email = tagEmail(s, name)) return *email;
+    }
+    if (slash != none) {
+        if (auto path = tagPath(s, slash); path && path->begin <= at) return *path;
+    } else if (dot != none) {
+        if (auto file = tagDottedName(s, dot); file && file->begin <= at) return *file;
     }
     if (tagApostropheYear(s, at, runEnd, token) || tagCompoundPrefix(s, at, runEnd, token)) return token;
     const bool plus = t.before(at) == '+' && (at < 2 || !isLetter(t[at - 2])) && !isDigit(t[at - 2]);

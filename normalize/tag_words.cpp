@@ -141,7 +141,8 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
         const std::string_view written = a.written;
         if (!t.holdsAt(at + 1, written.substr(1))) continue;
         const std::size_t end = at + written.size();
-        if (written.back() != '.' && (isLetter(t[end]) || t[end] == '.')) continue;
+        // One without a dot is a whole word, not the first part of a dotted or hyphened one.
+        if (written.back() != '.' && (isLetter(t[end]) || t[end] == '.' || t[end] == '-')) continue;
         const bool numberAfter = isSpace(t[end]) && isDigit(t[end + 1]);
         if (a.before == ReadBefore::number && (!numberAfter || isCapital(t[at]))) continue;  // "S." is an initial
         if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1]))) continue;

@@ -195,13 +195,14 @@ void verbalize(const OrdinalToken& token, Words& words) {
     if (const auto written = ordinalFormEndingIn(token.number, token.ending)) {
         form = *written;
     } else if (token.agreesWithPreceding) {
-        form = agreeingForm(context.preceding, {}, ordinalDefault);
+        form = agreeingForm(context.preceding, {}, ordinalDefault,
+                            context.preceding.properName ? Agreement::withName : Agreement::withNumbered);
         // A ruler's or a pope's number is part of the name: "Karol Czwarty".
         if (context.preceding.properName) words.capitalizeNext();
     } else if (token.noun) {
         form.grammaticalCase = pointInTimeCase(context.governed, Case::nom);
     } else {
-        form = agreeingForm(context.following, context.governed.cases, ordinalDefault);
+        form = agreeingForm(context.following, context.governed.cases, ordinalDefault, Agreement::withNumbered);
     }
     addOrdinal(token.number, form, words);
     if (token.noun) addNoun(*token.noun, form.grammaticalCase, form.number, words);
@@ -219,7 +220,8 @@ void verbalize(const RangeToken& token, Words& words) {
         return;
     }
     const Gender gender = token.unit ? token.unit->noun->gender
-                                     : agreeingForm(context.following, {}, {Case::gen, Gender::m3}).gender;
+                                     : agreeingForm(context.following, {}, {Case::gen, Gender::m3},
+                                                    Agreement::withNoun).gender;
     // "20-30%": od dwudziestu do trzydziestu procent; after a preposition the first number takes its
     // case ("o 20-30%", o dwadzieścia do trzydziestu procent).
     Context to;
@@ -306,8 +308,9 @@ void verbalize(const AbbreviationToken& token, Words& words) {
         words.add(a.words);
     } else if (a.adjective) {
         const Form otherwise{pointInTimeCase(context.governed, Case::nom), Gender::m1, Number::singular};
+        const Agreement order = context.following.properName ? Agreement::withName : Agreement::withNoun;
         addAdjective(a.adjective->nominative, a.adjective->virilePlural,
-                     agreeingForm(context.following, context.governed.cases, otherwise), words);
+                     agreeingForm(context.following, context.governed.cases, otherwise, order), words);
     } else {
         words.add(a.words);
     }
