@@ -52,6 +52,7 @@ std::optional<Token> tagEmail(Scan& s, std::size_t at) {
     if (begin == at) return std::nullopt;
     std::size_t end = at + 1;
     while (isNameByte(t[end]) || (t[end] == '.' && isNameByte(t[end + 1]))) ++end;
+    if (isLetter(t[end]) || isLetter(t.before(begin))) return std::nullopt;  // inside a word
     // A host name with a dot, or a single name of letters ("all@all").
     const std::string_view domain = t.slice(at + 1, end);
     const bool letters = end - (at + 1) >= 2 && t.lettersEnd(at + 1) == end;
@@ -69,11 +70,13 @@ namespace {
 // less the marks a sentence puts after it.
 std::optional<Token> tagWebAddress(Scan& s, std::size_t begin) {
     const Text& t = s.t;
-    if (begin < s.lastEnd || isNameByte(t.before(begin)) || t.before(begin) == '.') return std::nullopt;
+    if (begin < s.lastEnd || isNameByte(t.before(begin)) || isLetter(t.before(begin)) || t.before(begin) == '.')
+        return std::nullopt;
     std::size_t end = begin;
     while (isUrlByte(t[end])) ++end;
     end = trimAddressEnd(t, begin, end);
-    if (end <= begin + 4) return std::nullopt;
+    // An address ends where a word does: not inside one ("www.okĎ").
+    if (end <= begin + 4 || isLetter(t[end])) return std::nullopt;
     Token token;
     token.begin = begin;
     token.end = end;
