@@ -89,8 +89,9 @@ TEST_F(Normalize, HelpNamesTheOptions) {
 // The text of the sentence in code page 1250 and in UTF-8, as it is written and as it is read.
 const std::string utf8Text = "Mam 2 siostry i z 3 kolegami jadę o 7:15 na ul. Polną.\n";
 const std::string utf8Read = "Mam dwie siostry i z trzema kolegami jadę o siódmej piętnaście na ulicę Polną.\n";
-const std::string cp1250Text = "Mam 2 siostry, \xBF\xF3\xB3w i 5 \xB3ab\xEAdzi.\n";  // żółw, łabędzi
-const std::string cp1250Read = "Mam dwie siostry, \xBF\xF3\xB3w i pi\xEA\xE6 \xB3ab\xEAdzi.\n";
+// "żółw", "łabędzi"
+const std::string cp1250Text = "Mam 2 siostry, \xBF\xF3\xB3w i 5 \xB3" "ab\xEA" "dzi.\n";
+const std::string cp1250Read = "Mam dwie siostry, \xBF\xF3\xB3w i pi\xEA\xE6 \xB3" "ab\xEA" "dzi.\n";
 
 TEST_F(Normalize, PrintTextShowsTheTextInItsOwnEncodingAndDoesNothingElse) {
     writeFile(work("utf8.txt"), utf8Text);

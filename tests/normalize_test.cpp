@@ -834,10 +834,12 @@ TEST(Tagger, TheFastScanMissesNoStop) {
     const std::size_t width = normalize::candidateBlockWidth();
     for (std::size_t at = 1; at + width + 1 <= text.size(); at += width) {
         const std::uint32_t candidates = normalize::candidatesAt(bytes, at);
-        for (std::size_t i = 0; i < width; ++i)
-            if (normalize::mayStop(bytes, text.size(), at + i))
-                ASSERT_TRUE(candidates & (1u << i)) << "a stop missed at " << at + i << ": byte "
-                                                    << static_cast<int>(bytes[at + i]);
+        for (std::size_t i = 0; i < width; ++i) {
+            if (normalize::mayStop(bytes, text.size(), at + i)) {
+                ASSERT_TRUE(candidates & (1u << i))
+                    << "a stop missed at " << at + i << ": byte " << static_cast<int>(bytes[at + i]);
+            }
+        }
     }
 }
 
