@@ -57,6 +57,10 @@ printf 'INIT\nQUIT\n' | "$tmp/root/usr/lib/speech-dispatcher-modules/sd_mowa" \
     "$tmp/root/etc/speech-dispatcher/modules/mowa.conf" > "$tmp/module.out" 2> "$tmp/module.err" ||
     fail "the packaged sd_mowa failed: $(cat "$tmp/module.err")"
 grep -qx '299 OK LOADED SUCCESSFULLY' "$tmp/module.out" || fail "the packaged sd_mowa did not start: $(cat "$tmp/module.out")"
+# With -n it reads with the dictionary installed beside it.
+read=$(cd "$tmp/work" && echo 'Jadę z 3 kolegami.' | env -u MOWA_DICTIONARY "$tmp/root/usr/bin/mowa" -q -n -t - 2>&1) ||
+    fail "the packaged mowa -n -t failed: $read"
+[ "$read" = 'Jadę z trzema kolegami.' ] || fail "the packaged mowa -n read: $read"
 # The dictionary as the build took it out of Debian's package, with both of its licences.
 for part in polish.dict polish.info; do
     cmp "$tmp/root/usr/share/mowa/$part" "$build/share/mowa/$part" || fail "$part is not the build's $part"
