@@ -14,15 +14,15 @@
 
 #include "normalize/abbreviations.h"
 #include "normalize/address_words.h"
-#include "normalize/declension.h"
-#include "normalize/output_buffer.h"
-#include "normalize/words.h"
 #include "normalize/calendar_words.h"
 #include "normalize/char_classes.h"
+#include "normalize/declension.h"
 #include "normalize/morphology.h"
 #include "normalize/normalize.h"
 #include "normalize/number_words.h"
+#include "normalize/output_buffer.h"
 #include "normalize/units.h"
+#include "normalize/words.h"
 
 namespace {
 
@@ -67,11 +67,13 @@ const std::unordered_set<std::string>& tableWords() {
             for (int g = 0; g < genderCount; ++g) {
                 for (Number n : {Number::singular, Number::plural}) {
                     const Form form{static_cast<Case>(c), static_cast<Gender>(g), n};
-                    for (std::uint64_t number : std::initializer_list<std::uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
-                                                 18, 19, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500,
-                                                 600, 700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000,
-                                                 8000, 9000, 1000000, 2000000, 5000000, 1000000000,
-                                                 2000000000, 5000000000})
+                    for (std::uint64_t number : std::initializer_list<std::uint64_t>{
+                             0,    1,       2,       3,       4,          5,          6,         7,    8,
+                             9,    10,      11,      12,      13,         14,         15,        16,   17,
+                             18,   19,      20,      30,      40,         50,         60,        70,   80,
+                             90,   100,     200,     300,     400,        500,        600,       700,  800,
+                             900,  1000,    2000,    3000,    4000,       5000,       6000,      7000, 8000,
+                             9000, 1000000, 2000000, 5000000, 1000000000, 2000000000, 5000000000})
                         written([&](Words& w) {
                             addCardinal(number, form, w);
                             addOrdinal(number, form, w);
@@ -101,9 +103,9 @@ const std::unordered_set<std::string>& tableWords() {
         for (const mowa::Word& month : monthNominatives) add(month);
         for (const Symbol& s : symbols) add(s.words);
         for (const AddressSign& s : addressSigns) add(s.words);
-        for (std::string_view w : {minusWord.view(), decimalCommaWord.view(), decimalDotWord.view(),
-                                   yearWord.view(), halfWord.view(), rangeFromWord.view(), rangeToWord.view(),
-                                   timesWord.view(), wwwWord.view()})
+        for (std::string_view w :
+             {minusWord.view(), decimalCommaWord.view(), decimalDotWord.view(), yearWord.view(),
+              halfWord.view(), rangeFromWord.view(), rangeToWord.view(), timesWord.view(), wwwWord.view()})
             add(w);
         return all;
     }();
@@ -145,8 +147,9 @@ bool isWritable(std::string_view word, const std::unordered_set<std::string_view
 // units, symbols and addresses (a web address holds most printable ASCII). Every other byte is kept
 // where it is, whatever the text: controls, quotes, brackets, bytes above 0x7F that are no letters.
 bool mayBeInAToken(unsigned char c) {
-    const bool addressByte = c > 0x20 && c < 0x7F && std::string_view("<>\"()[]{}\\`|").find(static_cast<char>(c)) ==
-                                                          std::string_view::npos;
+    const bool addressByte =
+        c > 0x20 && c < 0x7F &&
+        std::string_view("<>\"()[]{}\\`|").find(static_cast<char>(c)) == std::string_view::npos;
     return isLetter(c) || isDigit(c) || isSpace(c) || addressByte || c == '\'' || c == 0xB0 /* ° */ ||
            c == 0x80 /* € */ || c == 0xA7 /* § */ || c == 0xD7 /* × */ || c == 0x96 /* – */;
 }
@@ -198,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::string_view("gGrRdDpP").find(c) != std::string_view::npos) c = 'q';
         if (std::string_view("IVXLCDM").find(c) != std::string_view::npos) c = static_cast<char>(c + 0x20);
     }
-    if (mowa::normalizeText(inert, &dictionary()).view() != inert) fail("a text with nothing to read was changed", inert);
+    if (mowa::normalizeText(inert, &dictionary()).view() != inert)
+        fail("a text with nothing to read was changed", inert);
     return 0;
 }

@@ -106,7 +106,8 @@ Form nounForm(const Readings& following, const Government& governed, Gender gend
     for (Number n : {Number::singular, Number::plural}) {
         const CaseSet cases = person ? following.casesOf(n, gender) : following.adjectiveCasesOf(n, gender);
         for (Case wanted : adjectivePreference)
-            if ((!governed.any() || governed.cases.has(wanted)) && cases.has(wanted)) return {wanted, gender, n};
+            if ((!governed.any() || governed.cases.has(wanted)) && cases.has(wanted))
+                return {wanted, gender, n};
     }
     return {governed.any() ? governed.where : otherwise, gender, Number::singular};
 }

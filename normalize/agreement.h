@@ -13,8 +13,8 @@ namespace mowa::normalize {
 // What the tagger found around a token.
 struct Context {
     Government governed;  // what the preposition before it asks; nothing where there is none
-    Readings following;  // the noun (or adjective and noun) after it
-    Readings preceding;  // the word before it, where that is no preposition: "Karola IV", "tom II"
+    Readings following;   // the noun (or adjective and noun) after it
+    Readings preceding;   // the word before it, where that is no preposition: "Karola IV", "tom II"
 };
 
 // The form a number is read in: its case and gender, and whether it is a collective numeral ("dwoje").

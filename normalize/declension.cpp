@@ -100,7 +100,8 @@ void addCardinal(std::uint64_t number, Form form, Words& words) {
         const auto count = static_cast<unsigned>(number / scale % 1000);
         if (count == 0) continue;
         const Form counted = nounAfter(countOf(count), groupCase, thousandGroupGender);
-        if (count != 1) addBelowThousand(count, {groupCase, thousandGroupGender, Number::plural}, false, words);
+        if (count != 1)
+            addBelowThousand(count, {groupCase, thousandGroupGender, Number::plural}, false, words);
         words.add(thousandGroups[group](counted.grammaticalCase, counted.number));
     }
     const auto rest = static_cast<unsigned>(number % 1000);
@@ -228,7 +229,8 @@ void addInCompounds(unsigned number, Words& words) {
         return;
     }
     const unsigned rest = number % 100;
-    piece(rest == 0 ? hundredsInCompounds[number / 100 % 10] : hundredsBeforeMoreInCompounds[number / 100 % 10]);
+    piece(rest == 0 ? hundredsInCompounds[number / 100 % 10]
+                    : hundredsBeforeMoreInCompounds[number / 100 % 10]);
     if (rest < 20) {
         piece(unitsInCompounds[rest]);
     } else {

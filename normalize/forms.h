@@ -45,7 +45,9 @@ public:
     friend constexpr bool operator==(CaseSet, CaseSet) = default;
 
 private:
-    static constexpr std::uint8_t bit(Case c) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(c)); }
+    static constexpr std::uint8_t bit(Case c) {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(c));
+    }
     std::uint8_t bits_ = 0;
 };
 

@@ -35,15 +35,16 @@ inline constexpr Government gen = only(Case::gen), dat = only(Case::dat), acc = 
                             loc = only(Case::loc);
 // Two cases: the one for a point in time, for a place, for an amount.
 //                                 cases                     when        where       count
-inline constexpr Government z      {{Case::gen, Case::inst}, Case::gen,  Case::inst, Case::gen};   // z 5 do 10
-inline constexpr Government w      {{Case::acc, Case::loc},  Case::loc,  Case::loc,  Case::loc};   // w 100%
-inline constexpr Government o      {{Case::acc, Case::loc},  Case::loc,  Case::loc,  Case::acc};   // o 5%
-inline constexpr Government na     {{Case::acc, Case::loc},  Case::acc,  Case::loc,  Case::acc};   // na 8:00
-inline constexpr Government po     {{Case::acc, Case::loc},  Case::loc,  Case::loc,  Case::acc};   // po 5 zł
-inline constexpr Government miedzy {{Case::acc, Case::inst}, Case::inst, Case::inst, Case::inst};  // między 0 a 11
-inline constexpr Government przed  {{Case::acc, Case::inst}, Case::inst, Case::inst, Case::inst};
-inline constexpr Government ponad  {{Case::acc, Case::inst}, Case::inst, Case::inst, Case::acc};   // ponad 100
-inline constexpr Government za     {{Case::acc, Case::inst}, Case::acc,  Case::inst, Case::acc};   // za 5 minut
+inline constexpr Government z{{Case::gen, Case::inst}, Case::gen, Case::inst, Case::gen};  // z 5 do 10
+inline constexpr Government w{{Case::acc, Case::loc}, Case::loc, Case::loc, Case::loc};    // w 100%
+inline constexpr Government o{{Case::acc, Case::loc}, Case::loc, Case::loc, Case::acc};    // o 5%
+inline constexpr Government na{{Case::acc, Case::loc}, Case::acc, Case::loc, Case::acc};   // na 8:00
+inline constexpr Government po{{Case::acc, Case::loc}, Case::loc, Case::loc, Case::acc};   // po 5 zł
+inline constexpr Government miedzy{
+    {Case::acc, Case::inst}, Case::inst, Case::inst, Case::inst};  // między 0 a 11
+inline constexpr Government przed{{Case::acc, Case::inst}, Case::inst, Case::inst, Case::inst};
+inline constexpr Government ponad{{Case::acc, Case::inst}, Case::inst, Case::inst, Case::acc};  // ponad 100
+inline constexpr Government za{{Case::acc, Case::inst}, Case::acc, Case::inst, Case::acc};      // za 5 minut
 }  // namespace governed
 // clang-format off
 inline constexpr Governor governors[] = {

@@ -59,7 +59,7 @@ public:
     const Readings& readingsOf(std::string_view word);
 
 private:
-    static constexpr std::size_t slots = 4096;     // a power of two
+    static constexpr std::size_t slots = 4096;      // a power of two
     static constexpr std::size_t longestWord = 31;  // longer words are looked up each time
 
     struct Slot {

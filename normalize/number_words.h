@@ -298,7 +298,8 @@ inline constexpr AdjectiveEndings softEndings = {
 // clang-format on
 
 constexpr AdjectiveColumn adjectiveColumn(Gender gender, Number number) {
-    if (number == Number::plural) return gender == Gender::m1 ? AdjectiveColumn::virilePlural : AdjectiveColumn::plural;
+    if (number == Number::plural)
+        return gender == Gender::m1 ? AdjectiveColumn::virilePlural : AdjectiveColumn::plural;
     switch (gender) {
         case Gender::m1:
         case Gender::m2:

@@ -48,7 +48,8 @@ namespace {
 
 constexpr std::size_t longestGovernor = [] {
     std::size_t longest = 0;
-    for (const Governor& g : governors) longest = g.word.view().size() > longest ? g.word.view().size() : longest;
+    for (const Governor& g : governors)
+        longest = g.word.view().size() > longest ? g.word.view().size() : longest;
     for (const Word& p : particles) longest = p.view().size() > longest ? p.view().size() : longest;
     return longest;
 }();
@@ -61,7 +62,8 @@ constexpr auto particleRows = indexByFirstByte<8>(particles, [](const Word& w) {
 const Governor* governorOf(std::string_view word) {
     const unsigned char first = lowerCase(static_cast<unsigned char>(word[0]));
     for (std::size_t k = 0; k < governorRows.count[first]; ++k)
-        if (isWord(word, governors[governorRows.rows[first][k]].word)) return &governors[governorRows.rows[first][k]];
+        if (isWord(word, governors[governorRows.rows[first][k]].word))
+            return &governors[governorRows.rows[first][k]];
     return nullptr;
 }
 
@@ -154,7 +156,8 @@ bool monthNameAfter(const Text& t, std::size_t end, bool* nominative) {
 
 bool monthNameBefore(const Text& t, std::size_t at) {
     bool nominative = false;
-    return at >= 2 && isSpace(t[at - 1]) && monthOf(wordBefore(t, at - 1, longestMonthName), &nominative) != 0;
+    return at >= 2 && isSpace(t[at - 1]) &&
+           monthOf(wordBefore(t, at - 1, longestMonthName), &nominative) != 0;
 }
 
 // The dot before `end` closes a sentence as well: past spaces and line ends comes a capital, or nothing.
@@ -230,7 +233,8 @@ constexpr HourWord hourWords[] = {
 // dwunastej); none where there is no such word.
 std::optional<Case> hourWordCase(const Text& t, std::size_t at) {
     const std::string_view word = wordBeforeSpace(t, at, 8);
-    if (word.empty() || (word[0] != 'g' && word[0] != 'G')) return std::nullopt;  // every hour word's first letter
+    if (word.empty() || (word[0] != 'g' && word[0] != 'G'))
+        return std::nullopt;  // every hour word's first letter
     for (const HourWord& h : hourWords) {
         if (!isWord(word, h.word)) continue;
         if (!h.cases.empty()) {
@@ -275,7 +279,6 @@ std::optional<Case> yearWordCase(std::string_view word, const Government& govern
     }
     return std::nullopt;
 }
-
 
 namespace {
 
@@ -367,6 +370,5 @@ bool minusBefore(const Text& t, std::size_t at) {
 bool isDash(const Text& t, std::size_t at) {
     return t[at] == '-' || t[at] == 0x96;  // '-' and the en dash
 }
-
 
 }  // namespace mowa::normalize

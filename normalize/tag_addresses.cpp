@@ -17,7 +17,8 @@ bool isUrlByte(unsigned char c) {
 
 // Drops the marks a sentence puts after an address: "(zob. www.gnu.org)." ends at "org".
 std::size_t trimAddressEnd(const Text& t, std::size_t from, std::size_t end) {
-    while (end > from && std::string_view(".,;:!?-").find(static_cast<char>(t[end - 1])) != std::string_view::npos)
+    while (end > from &&
+           std::string_view(".,;:!?-").find(static_cast<char>(t[end - 1])) != std::string_view::npos)
         --end;
     return end;
 }
@@ -33,7 +34,8 @@ bool endsInNameEnding(std::string_view name) {
 
 // Quotes and brackets that may open a path or a name: "(/usr", "„/usr”".
 bool isOpening(unsigned char c) {
-    return c == '(' || c == '[' || c == '<' || c == '"' || c == '\'' || c == 0x84 /* „ */ || c == 0x93 /* “ */;
+    return c == '(' || c == '[' || c == '<' || c == '"' || c == '\'' || c == 0x84 /* „ */ ||
+           c == 0x93 /* “ */;
 }
 
 // A path's bytes: name bytes, dots, slashes, '~' and '+'.
@@ -47,7 +49,8 @@ bool isPathByte(unsigned char c) {
 std::optional<Token> tagEmail(Scan& s, std::size_t at) {
     const Text& t = s.t;
     std::size_t begin = at;
-    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '+')) --begin;
+    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '+'))
+        --begin;
     while (begin < at && !(isLetter(t[begin]) || isDigit(t[begin]))) ++begin;
     if (begin == at) return std::nullopt;
     std::size_t end = at + 1;
@@ -56,7 +59,8 @@ std::optional<Token> tagEmail(Scan& s, std::size_t at) {
     // A host name with a dot, or a single name of letters ("all@all").
     const std::string_view domain = t.slice(at + 1, end);
     const bool letters = end - (at + 1) >= 2 && t.lettersEnd(at + 1) == end;
-    if ((domain.find('.') == std::string_view::npos && !letters) || !isLetter(t[end - 1])) return std::nullopt;
+    if ((domain.find('.') == std::string_view::npos && !letters) || !isLetter(t[end - 1]))
+        return std::nullopt;
     Token token;
     token.begin = begin;
     token.end = end;
@@ -70,7 +74,8 @@ namespace {
 // less the marks a sentence puts after it.
 std::optional<Token> tagWebAddress(Scan& s, std::size_t begin) {
     const Text& t = s.t;
-    if (begin < s.lastEnd || isNameByte(t.before(begin)) || isLetter(t.before(begin)) || t.before(begin) == '.')
+    if (begin < s.lastEnd || isNameByte(t.before(begin)) || isLetter(t.before(begin)) ||
+        t.before(begin) == '.')
         return std::nullopt;
     std::size_t end = begin;
     while (isUrlByte(t[end])) ++end;
@@ -118,7 +123,8 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
         return token;
     }
     std::size_t begin = dot;
-    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || (t[begin - 1] == '.' && isNameByte(t.before(begin - 1)))))
+    while (begin > s.lastEnd &&
+           (isNameByte(t[begin - 1]) || (t[begin - 1] == '.' && isNameByte(t.before(begin - 1)))))
         --begin;
     if (isLetter(t.before(begin)) || t.before(begin) == '@' || t.before(begin) == '/') return std::nullopt;
     const std::string_view first = t.slice(begin, t.lettersEnd(begin));
@@ -135,14 +141,14 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     return token;
 }
 
-
 // At a slash: a path. One that starts with it ("/etc/shells", "/usr") after white space, a bracket or a
 // quote; or a relative one ("Documentation/admin-guide/kernel-parameters.txt") with two slashes or a
 // file type at its end, so that "OS/2" or "i/lub" stay as they are.
 std::optional<Token> tagPath(Scan& s, std::size_t slash) {
     const Text& t = s.t;
     std::size_t begin = slash;
-    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '~')) --begin;
+    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '~'))
+        --begin;
     const unsigned char before = t.before(begin);
     if (begin < s.lastEnd || !(begin == 0 || isBlank(before) || isOpening(before))) return std::nullopt;
     const bool absolute = begin == slash;

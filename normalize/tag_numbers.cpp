@@ -12,8 +12,8 @@ namespace {
 
 // Words before a version's number, which keeps its dots: "wersji 2.0".
 bool versionWordBefore(const Text& t, std::size_t at) {
-    static constexpr Word versionWords[] = {"wersja", "wersji", "wersję", "wersją", "wersje", "wersjach",
-                                            "wydanie", "wydania", "wydaniu", "jądro", "jądra", "jądrze"};
+    static constexpr Word versionWords[] = {"wersja",  "wersji",  "wersję",  "wersją", "wersje", "wersjach",
+                                            "wydanie", "wydania", "wydaniu", "jądro",  "jądra",  "jądrze"};
     const std::string_view word = wordBeforeSpace(t, at, 10);
     for (const Word& w : versionWords)
         if (isWord(word, w)) return true;
@@ -23,8 +23,8 @@ bool versionWordBefore(const Text& t, std::size_t at) {
 // A telephone number: groups of digits after one space or '-' each. After a word such as "tel." any
 // groups; elsewhere only groups no grouped number has (two digits after the first group: "12 345 67
 // 89") or three groups and more joined by '-' ("600-700-800").
-const Word phoneWords[] = {"tel.", "tel", "telefon", "telefonu", "telefonem", "telefonie", "fax",
-                           "faks", "faksu", "kom.", "komórka", "komórki"};
+const Word phoneWords[] = {"tel.", "tel",  "telefon", "telefonu", "telefonem", "telefonie",
+                           "fax",  "faks", "faksu",   "kom.",     "komórka",   "komórki"};
 
 bool phoneWordBefore(const Text& t, std::size_t at) {
     const std::string_view word = wordBeforeSpace(t, at, 10);
@@ -76,7 +76,8 @@ bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         if (hour > 23) return false;
         time.minutes = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, minutesEnd)));
         token.end = minutesEnd;
-    } else if (hourCase && hour >= 1 && !((mark == ':' || mark == '.' || mark == ',') && isDigit(t[runEnd + 1]))) {
+    } else if (hourCase && hour >= 1 &&
+               !((mark == ':' || mark == '.' || mark == ',') && isDigit(t[runEnd + 1]))) {
         token.end = runEnd;
     } else {
         return false;
@@ -202,8 +203,8 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 // A day 1 to 31 (one digit or two, a leading zero allowed) followed by one space and a month's name.
 // "od 7 do 15 maja", "5 i 6 maja": the first of two days before one month's name.
 bool dayJoinedBeforeMonth(const Text& t, std::size_t end) {
-    for (std::string_view joining : {std::string_view(" do "), std::string_view(" i "), std::string_view(" lub "),
-                                     std::string_view(", ")}) {
+    for (std::string_view joining : {std::string_view(" do "), std::string_view(" i "),
+                                     std::string_view(" lub "), std::string_view(", ")}) {
         if (!t.holdsAt(end, joining)) continue;
         const std::size_t day = end + joining.size();
         const std::size_t dayEnd = t.digitsEnd(day);
@@ -219,8 +220,10 @@ bool tagDayOfMonth(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     if (day < 1 || day > 31) return false;
     bool nominative = false;
     // "8 br. miesiąca", "8 b.m.": a day of this month.
-    const bool thisMonth = isSpace(t[runEnd]) && (t.holdsAt(runEnd + 1, "br. ") || t.holdsAt(runEnd + 1, "b.m."));
-    if (!thisMonth && !monthNameAfter(t, runEnd, &nominative) && !dayJoinedBeforeMonth(t, runEnd)) return false;
+    const bool thisMonth =
+        isSpace(t[runEnd]) && (t.holdsAt(runEnd + 1, "br. ") || t.holdsAt(runEnd + 1, "b.m."));
+    if (!thisMonth && !monthNameAfter(t, runEnd, &nominative) && !dayJoinedBeforeMonth(t, runEnd))
+        return false;
     // "22 marzec 2001": a month's name in the nominative makes the day one too.
     token.value = DayOfMonthToken{day, nominative ? Case::nom : Case::gen};
     token.end = runEnd;
@@ -288,7 +291,8 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         if (following.empty() && next == word) {
             const std::size_t second = runEnd + 2 + next.size() + 1;
             const std::size_t secondEnd = t.digitsEnd(second);
-            if (isSpace(t[second - 1]) && secondEnd > second && secondEnd - second <= 3 && t[secondEnd] == '.')
+            if (isSpace(t[second - 1]) && secondEnd > second && secondEnd - second <= 3 &&
+                t[secondEnd] == '.')
                 following = readingsAfter(t, secondEnd + 1, s.lexicon);
         }
     }
@@ -310,7 +314,8 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     if (minusBefore(t, at) || isLetter(t.before(at))) return false;
     const std::size_t toEnd = t.digitsEnd(runEnd + 1);
     if (runEnd - at > 4 || toEnd - (runEnd + 1) > 4) return false;
-    if (isLetter(t[toEnd]) || t[toEnd] == '-' || ((t[toEnd] == '.' || t[toEnd] == ',') && isDigit(t[toEnd + 1])))
+    if (isLetter(t[toEnd]) || t[toEnd] == '-' ||
+        ((t[toEnd] == '.' || t[toEnd] == ',') && isDigit(t[toEnd + 1])))
         return false;
     RangeToken range;
     range.from = valueOf(t.slice(at, runEnd));
@@ -339,7 +344,8 @@ bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const unsigned char before = t.before(at);
     if (before == '/' || isLetter(before) || before == '.' || before == ':') return false;
     const std::size_t end = t.digitsEnd(runEnd + 1);
-    if (t[end] == '/' || isLetter(t[end]) || ((t[end] == '.' || t[end] == ',') && isDigit(t[end + 1]))) return false;
+    if (t[end] == '/' || isLetter(t[end]) || ((t[end] == '.' || t[end] == ',') && isDigit(t[end + 1])))
+        return false;
     if (runEnd - at > 2 || end - (runEnd + 1) > 3) return false;
     FractionToken fraction;
     fraction.numerator = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
@@ -378,7 +384,8 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
                 !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) &&
                 (decimalComma ||
                  (t[chain] != ',' &&
-                  (groups >= 2 || (groups == 1 && (unitAt(t, chain, unitEnd) || readingsAfter(t, chain, s.lexicon).noun)))));
+                  (groups >= 2 ||
+                   (groups == 1 && (unitAt(t, chain, unitEnd) || readingsAfter(t, chain, s.lexicon).noun)))));
             if (grouped) end = chain;
         }
     }
@@ -481,8 +488,9 @@ bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         const std::size_t next = t.digitsEnd(runEnd + 1);
         prefix = t[next] == '-' && isLetter(t[next + 1]) && !isCapital(t[next + 1]);
     } else if (isSpace(t[runEnd])) {
-        static constexpr Word writtenApart[] = {"letni", "letnia", "letnią", "letnie", "letniego", "letniej",
-                                                "letnim", "letnich", "letnią", "letniemu", "letnimi"};
+        static constexpr Word writtenApart[] = {"letni",    "letnia",   "letnią", "letnie",
+                                                "letniego", "letniej",  "letnim", "letnich",
+                                                "letnią",   "letniemu", "letnimi"};
         const std::string_view word = wordAfterSpace(t, runEnd, 10);
         for (const Word& w : writtenApart) prefix = prefix || word == w.view();
     }
@@ -548,6 +556,5 @@ std::optional<Token> timesAfter(const Text& t, std::size_t end, bool hexadecimal
     times.value = SymbolToken{timesWord};
     return times;
 }
-
 
 }  // namespace mowa::normalize

@@ -10,8 +10,8 @@ namespace {
 // ---- Roman numerals ----------------------------------------------------------------------------------
 
 // Capitals that spell a Roman numeral but are read as letters: acronyms.
-constexpr std::string_view romanAcronyms[] = {"CD", "CC", "DC", "CM", "MC", "MM", "CV", "DI", "LI", "MI", "CL",
-                                              "MD", "CI", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD"};
+constexpr std::string_view romanAcronyms[] = {"CD", "CC", "DC", "CM",  "MC",  "MM",  "CV",  "DI",  "LI", "MI",
+                                              "CL", "MD", "CI", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD"};
 
 // The highest Roman numeral read before a noun: a number, a class, a congress; higher ones before a noun
 // are mostly words in capitals.
@@ -77,8 +77,8 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
     }
     // A title's sequel after a name the dictionary does not know: "Argante II", said as a number.
     const std::string_view name = wordBefore(t, at >= 1 ? at - 1 : 0, 32);
-    if (!single && s.lexicon.hasDictionary() && !name.empty() && isCapital(static_cast<unsigned char>(name[0])) &&
-        isSpace(t.before(at)) && !before.known) {
+    if (!single && s.lexicon.hasDictionary() && !name.empty() &&
+        isCapital(static_cast<unsigned char>(name[0])) && isSpace(t.before(at)) && !before.known) {
         ordinal.title = true;
         token.value = ordinal;
         return token;
@@ -144,8 +144,10 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
         // One without a dot is a whole word, not the first part of a dotted or hyphened one.
         if (written.back() != '.' && (isLetter(t[end]) || t[end] == '.' || t[end] == '-')) continue;
         const bool numberAfter = isSpace(t[end]) && isDigit(t[end + 1]);
-        if (a.before == ReadBefore::number && (!numberAfter || isCapital(t[at]))) continue;  // "S." is an initial
-        if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1]))) continue;
+        if (a.before == ReadBefore::number && (!numberAfter || isCapital(t[at])))
+            continue;  // "S." is an initial
+        if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1])))
+            continue;
         Token token;
         token.begin = at;
         token.end = end;
@@ -163,7 +165,8 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
         token.value = abbreviation;
         // Its dot ends the sentence too where one of these ends it, and always at the end of the text
         // (a text read must end in a mark).
-        token.endsSentence = written.back() == '.' && (a.mayEndSentence ? sentenceEndsAt(t, end) : textEndsAt(t, end));
+        token.endsSentence =
+            written.back() == '.' && (a.mayEndSentence ? sentenceEndsAt(t, end) : textEndsAt(t, end));
         return token;
     }
     return std::nullopt;
@@ -216,6 +219,5 @@ std::optional<Token> tagSymbol(Scan& s, std::size_t at) {
     }
     return std::nullopt;
 }
-
 
 }  // namespace mowa::normalize

@@ -41,9 +41,11 @@ constexpr auto dotlessEndings = [] {
         const LetterPair pair{static_cast<unsigned char>(written[written.size() - 2]),
                               static_cast<unsigned char>(written.back())};
         bool known = false;
-        for (std::size_t i = 0; i < count; ++i) known = known || (pairs[i].before == pair.before && pairs[i].last == pair.last);
+        for (std::size_t i = 0; i < count; ++i)
+            known = known || (pairs[i].before == pair.before && pairs[i].last == pair.last);
         if (known) continue;
-        if (count == pairs.size() || pair.before >= 0x80 || pair.last >= 0x80) throw "too many endings for the scan";
+        if (count == pairs.size() || pair.before >= 0x80 || pair.last >= 0x80)
+            throw "too many endings for the scan";
         pairs[count++] = pair;
     }
     return std::pair{pairs, count};
@@ -52,7 +54,8 @@ constexpr auto dotlessEndings = [] {
 // The letters before a dotless abbreviation's last letter may be a capital ("Dr", "Nr").
 constexpr bool endsDotless(unsigned char before, unsigned char last) {
     for (std::size_t i = 0; i < dotlessEndings.second; ++i)
-        if (dotlessEndings.first[i].last == last && dotlessEndings.first[i].before == (before | 0x20)) return true;
+        if (dotlessEndings.first[i].last == last && dotlessEndings.first[i].before == (before | 0x20))
+            return true;
     return false;
 }
 
@@ -124,11 +127,13 @@ bool mayStopAt(const unsigned char* bytes, std::size_t size, std::size_t at, Sto
         case Stop::abbreviationEnd:
             if (bytes[at] == '.') {
                 // A dot before a name's next part (".lzma", "gnu.org", "POSIX.1") ...
-                if (at + 1 < size && bytes[at + 1] < 0x80 && (isLetter(bytes[at + 1]) || isDigit(bytes[at + 1])))
+                if (at + 1 < size && bytes[at + 1] < 0x80 &&
+                    (isLetter(bytes[at + 1]) || isDigit(bytes[at + 1])))
                     return true;
                 // ... or after a word no longer than an abbreviation, or after a number ("5.").
                 std::size_t letters = 0;
-                while (letters <= longestDottedWord && at > letters && isLetter(bytes[at - 1 - letters])) ++letters;
+                while (letters <= longestDottedWord && at > letters && isLetter(bytes[at - 1 - letters]))
+                    ++letters;
                 return (letters > 0 && letters <= longestDottedWord) || (at > 0 && isDigit(bytes[at - 1]));
             }
             // The last letter of "wg", "dr", "mgr" and the like, ending a word.
@@ -269,7 +274,8 @@ std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
     const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
     __m128i stop = inRange(v, '0', '9'), wordStart = _mm_setzero_si128(), wordEnd = _mm_setzero_si128();
 #pragma GCC unroll 16
-    for (std::size_t i = 0; i < alwaysCount; ++i) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, lanes.always[i]));
+    for (std::size_t i = 0; i < alwaysCount; ++i)
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, lanes.always[i]));
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < wordStartCount; ++i)
         wordStart = _mm_or_si128(wordStart, _mm_cmpeq_epi8(v, lanes.wordStarts[i]));
@@ -280,7 +286,8 @@ std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
     const __m128i letterBefore = inRange(smallBefore, 'a', 'z');
     const __m128i letterAfter = inRange(_mm_or_si128(after, _mm_set1_epi8(0x20)), 'a', 'z');
     stop = _mm_or_si128(stop, _mm_andnot_si128(letterAfter, wordEnd));
-    stop = _mm_or_si128(stop, _mm_andnot_si128(_mm_or_si128(letterBefore, inRange(after, 'a', 'z')), wordStart));
+    stop =
+        _mm_or_si128(stop, _mm_andnot_si128(_mm_or_si128(letterBefore, inRange(after, 'a', 'z')), wordStart));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(stop));
 }
 
@@ -316,8 +323,8 @@ __attribute__((target("avx2"))) std::uint32_t candidates32(const unsigned char* 
     static const Lanes32 lanes = makeLanes32();
     const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-    const __m256i smallBefore =
-        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), _mm256_set1_epi8(0x20));
+    const __m256i smallBefore = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), _mm256_set1_epi8(0x20));
     const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
     const __m256i classes =
         _mm256_and_si256(_mm256_shuffle_epi8(lanes.low, _mm256_and_si256(v, nibble)),
@@ -328,16 +335,18 @@ __attribute__((target("avx2"))) std::uint32_t candidates32(const unsigned char* 
     __m256i wordEnd = zero;
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < dotlessEndings.second; ++i)
-        wordEnd = _mm256_or_si256(wordEnd, _mm256_and_si256(_mm256_cmpeq_epi8(v, lanes.lasts[i]),
-                                                            _mm256_cmpeq_epi8(smallBefore, lanes.befores[i])));
+        wordEnd =
+            _mm256_or_si256(wordEnd, _mm256_and_si256(_mm256_cmpeq_epi8(v, lanes.lasts[i]),
+                                                      _mm256_cmpeq_epi8(smallBefore, lanes.befores[i])));
     const __m256i letterBefore = inRange32(smallBefore, 'a', 'z');
     const __m256i letterAfter = inRange32(_mm256_or_si256(after, _mm256_set1_epi8(0x20)), 'a', 'z');
     // `always` and `wordStart` are set where the byte is not in the class.
     __m256i stop = _mm256_andnot_si256(letterAfter, wordEnd);
     stop = _mm256_or_si256(stop, _mm256_andnot_si256(always, _mm256_set1_epi8(-1)));
-    stop = _mm256_or_si256(stop, _mm256_andnot_si256(_mm256_or_si256(_mm256_or_si256(letterBefore, inRange32(after, 'a', 'z')),
-                                                                     wordStart),
-                                                     _mm256_set1_epi8(-1)));
+    stop = _mm256_or_si256(
+        stop, _mm256_andnot_si256(
+                  _mm256_or_si256(_mm256_or_si256(letterBefore, inRange32(after, 'a', 'z')), wordStart),
+                  _mm256_set1_epi8(-1)));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
 }
 #endif

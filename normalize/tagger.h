@@ -80,10 +80,10 @@ struct DayOfMonthToken {
 struct OrdinalToken {
     std::uint64_t number = 0;
     Context context;
-    std::string_view ending;            // the written ending after '-': "tych"; empty: none
-    bool agreesWithPreceding = false;   // a name or a noun before it: "Karol IV", "tom II", "latach 70."
-    const NounForms* noun = nullptr;    // a noun it brings along: "XIX w." is "dziewiętnasty wiek"
-    bool title = false;                 // a title's sequel, said as a number: "Argante II", Argante dwa
+    std::string_view ending;           // the written ending after '-': "tych"; empty: none
+    bool agreesWithPreceding = false;  // a name or a noun before it: "Karol IV", "tom II", "latach 70."
+    const NounForms* noun = nullptr;   // a noun it brings along: "XIX w." is "dziewiętnasty wiek"
+    bool title = false;                // a title's sequel, said as a number: "Argante II", Argante dwa
 };
 
 // A span of numbers: "10-12 maja" (od dziesiątego do dwunastego maja), "20-30%", "5-10 minut".
@@ -158,8 +158,8 @@ private:
 
     std::string_view text_;
     Lexicon& lexicon_;
-    std::size_t at_ = 0;       // where the scan stands
-    std::size_t lastEnd_ = 0;  // the end of the last token: the next one starts no earlier
+    std::size_t at_ = 0;            // where the scan stands
+    std::size_t lastEnd_ = 0;       // the end of the last token: the next one starts no earlier
     std::optional<Token> pending_;  // a token found together with the one before it
     // The block of bytes looked at last, from blockAt_ to blockEnd_, and its candidates not yet taken.
     std::size_t blockAt_ = 0, blockEnd_ = 0;

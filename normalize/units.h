@@ -25,7 +25,6 @@ struct Unit {
     bool mayComeFirst = false;
 };
 
-
 // clang-format off
 inline constexpr Unit units[] = {
     // sign    noun                     adjective      after

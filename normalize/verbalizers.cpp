@@ -202,7 +202,8 @@ void verbalize(const OrdinalToken& token, Words& words) {
     } else if (token.noun) {
         form.grammaticalCase = pointInTimeCase(context.governed, Case::nom);
     } else {
-        form = agreeingForm(context.following, context.governed.cases, ordinalDefault, Agreement::withNumbered);
+        form =
+            agreeingForm(context.following, context.governed.cases, ordinalDefault, Agreement::withNumbered);
     }
     addOrdinal(token.number, form, words);
     if (token.noun) addNoun(*token.noun, form.grammaticalCase, form.number, words);
@@ -219,9 +220,9 @@ void verbalize(const RangeToken& token, Words& words) {
         addOrdinal(token.to, genitive, words);
         return;
     }
-    const Gender gender = token.unit ? token.unit->noun->gender
-                                     : agreeingForm(context.following, {}, {Case::gen, Gender::m3},
-                                                    Agreement::withNoun).gender;
+    const Gender gender =
+        token.unit ? token.unit->noun->gender
+                   : agreeingForm(context.following, {}, {Case::gen, Gender::m3}, Agreement::withNoun).gender;
     // "20-30%": od dwudziestu do trzydziestu procent; after a preposition the first number takes its
     // case ("o 20-30%", o dwadzieścia do trzydziestu procent).
     Context to;

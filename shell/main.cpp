@@ -88,7 +88,8 @@ int run(int argc, char** argv) {
         std::string error;
         dictionary = mowa::Morphology::open(mowa::dictionaryPath(), error);
         if (!dictionary)
-            errors.writeLine("mowa: no Polish dictionary (" + error + "): numbers are read without agreement");
+            errors.writeLine("mowa: no Polish dictionary (" + error +
+                             "): numbers are read without agreement");
     }
     const mowa::Morphology* words = dictionary ? &*dictionary : nullptr;
 

@@ -88,10 +88,17 @@ TEST_F(Normalize, HelpNamesTheOptions) {
 
 // The text of the sentence in code page 1250 and in UTF-8, as it is written and as it is read.
 const std::string utf8Text = "Mam 2 siostry i z 3 kolegami jadę o 7:15 na ul. Polną.\n";
-const std::string utf8Read = "Mam dwie siostry i z trzema kolegami jadę o siódmej piętnaście na ulicę Polną.\n";
+const std::string utf8Read =
+    "Mam dwie siostry i z trzema kolegami jadę o siódmej piętnaście na ulicę Polną.\n";
 // "żółw", "łabędzi"
-const std::string cp1250Text = "Mam 2 siostry, \xBF\xF3\xB3w i 5 \xB3" "ab\xEA" "dzi.\n";
-const std::string cp1250Read = "Mam dwie siostry, \xBF\xF3\xB3w i pi\xEA\xE6 \xB3" "ab\xEA" "dzi.\n";
+const std::string cp1250Text =
+    "Mam 2 siostry, \xBF\xF3\xB3w i 5 \xB3"
+    "ab\xEA"
+    "dzi.\n";
+const std::string cp1250Read =
+    "Mam dwie siostry, \xBF\xF3\xB3w i pi\xEA\xE6 \xB3"
+    "ab\xEA"
+    "dzi.\n";
 
 TEST_F(Normalize, PrintTextShowsTheTextInItsOwnEncodingAndDoesNothingElse) {
     writeFile(work("utf8.txt"), utf8Text);
@@ -123,7 +130,9 @@ TEST_F(Normalize, PrintTextShowsTheTextInItsOwnEncodingAndDoesNothingElse) {
 TEST_F(Normalize, WithoutTheDictionaryNumbersAreReadAsWrittenAfterOneLine) {
     writeFile(work("utf8.txt"), utf8Text);
     const std::string missing = root / "nowhere/polish.dict";
-    const Finished read = run({{mowa(), "-n", "-t", "utf8.txt"}, "", work(),
+    const Finished read = run({{mowa(), "-n", "-t", "utf8.txt"},
+                               "",
+                               work(),
                                {{"PATH", root / "standins:/usr/bin:/bin"}, {"MOWA_DICTIONARY", missing}}});
     EXPECT_EQ(read.status, 0);
     EXPECT_EQ(read.out, "Mam dwa siostry i z trzech kolegami jadę o siódmej piętnaście na ulicy Polną.\n");
@@ -131,7 +140,9 @@ TEST_F(Normalize, WithoutTheDictionaryNumbersAreReadAsWrittenAfterOneLine) {
     EXPECT_NE(read.err.find("mowa: no Polish dictionary"), std::string::npos) << read.err;
     EXPECT_NE(read.err.find(root / "nowhere/"), std::string::npos) << read.err;
     // Without -n the dictionary is not looked for.
-    const Finished plain = run({{mowa(), "-t", "utf8.txt"}, "", work(),
+    const Finished plain = run({{mowa(), "-t", "utf8.txt"},
+                                "",
+                                work(),
                                 {{"PATH", root / "standins:/usr/bin:/bin"}, {"MOWA_DICTIONARY", missing}}});
     EXPECT_EQ(plain.err, "");
 }

@@ -8,12 +8,11 @@
 #include <iconv.h>
 
 #include <cstdlib>
-#include <random>
-
-#include <string>
 #include <iterator>
-#include <variant>
+#include <random>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "normalize/agreement.h"
@@ -220,7 +219,8 @@ TEST(Normalize, Dates) {
         {"15 majowy", "piętnaście majowy", "a word that only begins like a name"},
         {"15  maja", "piętnaście  maja", "two spaces"},
         {"maja 202", "maja dwieście dwa", "a year has four digits"},
-        {"22 marzec 2001", "dwudziesty drugi marzec dwa tysiące pierwszego", "a month named in the nominative"},
+        {"22 marzec 2001", "dwudziesty drugi marzec dwa tysiące pierwszego",
+         "a month named in the nominative"},
         {"od 7 do 15 maja", "od siódmego do piętnastego maja", "a first day before the second's month"},
         {"5 i 6 maja", "piątego i szóstego maja", "joined by i"},
         {"2019-05-12", "dwunastego maja dwa tysiące dziewiętnastego", "YYYY-MM-DD"},
@@ -553,7 +553,8 @@ TEST(Normalize, Ranges) {
         {"od 2-3 godzin", "od dwóch do trzech godzin", "od already said"},
         {"stron (1-3)", "stron (od jednego do trzech)", "nothing after"},
         {"5-3", "pięć-trzy", "must not fire: the first the larger"},
-        {"1999-2005", "tysiąc dziewięćset dziewięćdziesiąt dziewięć-dwa tysiące pięć", "must not fire: years"},
+        {"1999-2005", "tysiąc dziewięćset dziewięćdziesiąt dziewięć-dwa tysiące pięć",
+         "must not fire: years"},
         {"00-950", "zero zero-dziewięćset pięćdziesiąt", "must not fire: a postal code's zeros"},
     });
 }
@@ -571,10 +572,12 @@ TEST(Normalize, AddressesAndFileNames) {
         {"mam opcje all@all to", "mam opcje all małpa all to", "a host of letters alone"},
         {"my_file-2.txt", "my podkreślnik file myślnik dwa kropka txt", "the signs inside"},
         {"/etc/shells może", "ukośnik etc ukośnik shells może", "a path"},
-        {"katalog - /etc/depmod.d/.", "katalog - ukośnik etc ukośnik depmod kropka d ukośnik.", "a path's dots"},
+        {"katalog - /etc/depmod.d/.", "katalog - ukośnik etc ukośnik depmod kropka d ukośnik.",
+         "a path's dots"},
         {"(domyślnie „/usr”)", "(domyślnie „ukośnik usr”)", "a path in quotes"},
         {"Documentation/admin-guide/kernel-parameters.txt",
-         "Documentation ukośnik admin myślnik guide ukośnik kernel myślnik parameters kropka txt", "a relative path"},
+         "Documentation ukośnik admin myślnik guide ukośnik kernel myślnik parameters kropka txt",
+         "a relative path"},
         {"Format .lzma", "Format kropka lzma", "a file type"},
         {"OS/2 i TCP/IP", "OS/dwa i TCP/IP", "must not fire: one slash and no file type"},
         {"i/lub", "i/lub", "must not fire: words with a slash"},
@@ -590,7 +593,8 @@ TEST(Normalize, TelephoneNumbers) {
         {"tel. 600 700 800", "telefon sześćset siedemset osiemset", "groups of three after tel."},
         {"telefon 22 100", "telefon dwadzieścia dwa sto", "after telefon"},
         {"tel. +48 600 700 800", "telefon plus czterdzieści osiem sześćset siedemset osiemset", "+48"},
-        {"dzwoń 12 345 67 89", "dzwoń dwanaście trzysta czterdzieści pięć sześćdziesiąt siedem osiemdziesiąt dziewięć",
+        {"dzwoń 12 345 67 89",
+         "dzwoń dwanaście trzysta czterdzieści pięć sześćdziesiąt siedem osiemdziesiąt dziewięć",
          "groups no number has"},
         {"600-700-800", "sześćset siedemset osiemset", "three groups joined by '-'"},
         {"tel. 022 123", "telefon zero dwa dwa sto dwadzieścia trzy", "a group starting with 0"},
@@ -720,7 +724,8 @@ TEST(Normalize, AbbreviationsThatInflect) {
         {"10 lutego br. rozboju", "dziesiątego lutego bieżącego roku rozboju", "br. after a date"},
         {"(przyp. tłum.)", "(przypis tłumacza)", "przyp. tłum."},
         {"(ang. file)", "(angielski file)", "ang."},
-        {"kropka radiomaryja kropka pl.", "kropka radiomaryja kropka pl.", "must not fire: pl. before no name"},
+        {"kropka radiomaryja kropka pl.", "kropka radiomaryja kropka pl.",
+         "must not fire: pl. before no name"},
         {"J. S. Bach", "J. S. Bach", "must not fire: initials"},
     });
 }
@@ -728,9 +733,9 @@ TEST(Normalize, AbbreviationsThatInflect) {
 // ---- The tagger on its own ---------------------------------------------------------------------------
 
 // The names of the token classes, in the order of TokenValue.
-constexpr const char* classNames[] = {"cardinal", "decimal", "measure",  "time",     "date",
-                                      "year",     "day",     "ordinal",  "range",    "fraction",
-                                      "compound", "address", "phone",    "abbreviation", "symbol"};
+constexpr const char* classNames[] = {"cardinal", "decimal", "measure", "time",         "date",
+                                      "year",     "day",     "ordinal", "range",        "fraction",
+                                      "compound", "address", "phone",   "abbreviation", "symbol"};
 static_assert(std::size(classNames) == std::variant_size_v<normalize::TokenValue>);
 
 // Every token of the text as "class<the bytes it replaces>".
@@ -752,15 +757,14 @@ TEST(Tagger, FindsEachTokenWithItsClassAndBytes) {
     const std::vector<TagCase> cases = {
         {"Mam 25 lat, np. w 2026 r. kupiłem", {"cardinal<25>", "abbreviation<np.>", "year<2026 r.>"}},
         {"od -1,5 mln zł do 3 %", {"measure<-1,5 mln zł>", "measure<3 %>"}},
-        {"16.12.2026 r., 7:05, 15 maja 2026",
-         {"date<16.12.2026 r.>", "time<7:05>", "day<15>", "year<2026>"}},
+        {"16.12.2026 r., 7:05, 15 maja 2026", {"date<16.12.2026 r.>", "time<7:05>", "day<15>", "year<2026>"}},
         {"1 500 000 i 2.5.1 oraz 15:75",
          {"cardinal<1 500 000>", "decimal<2.5.1>", "cardinal<15>", "cardinal<75>"}},
         {"a + b itd. Konrad", {"symbol<+>", "abbreviation<itd.>"}},
         {"XIX w. i Karol IV w 5. klasie", {"ordinal<XIX w.>", "ordinal<IV>", "ordinal<5.>"}},
         {"10-12 maja, 1/2 kg, 10-letni", {"range<10-12>", "fraction<1/2 kg>", "compound<10-letni>"}},
-        {"a@b.pl, /etc/x i tel. 600 700 800", {"address<a@b.pl>", "address</etc/x>", "abbreviation<tel.>",
-                                                "phone<600 700 800>"}},
+        {"a@b.pl, /etc/x i tel. 600 700 800",
+         {"address<a@b.pl>", "address</etc/x>", "abbreviation<tel.>", "phone<600 700 800>"}},
         {"3 x 5", {"cardinal<3>", "symbol< x >", "cardinal<5>"}},
         {"bez liczb", {}},
     };
@@ -785,7 +789,8 @@ TEST(Tagger, FindsWhatGovernsANumberAndTheNounAfterIt) {
     EXPECT_TRUE(cardinal->context.governed.cases.has(Case::gen));
     EXPECT_TRUE(cardinal->context.governed.cases.has(Case::inst));
     EXPECT_TRUE(cardinal->context.following.casesOf(normalize::Number::plural, Gender::m1).has(Case::inst));
-    EXPECT_FALSE(cardinal->context.following.casesOf(normalize::Number::singular, Gender::m1).has(Case::inst));
+    EXPECT_FALSE(
+        cardinal->context.following.casesOf(normalize::Number::singular, Gender::m1).has(Case::inst));
 
     const normalize::Token alone = firstToken(cp1250("Mam 5."));
     const auto* bare = std::get_if<CardinalToken>(&alone.value);
@@ -828,7 +833,8 @@ TEST(Tagger, TheFastScanMissesNoStop) {
     for (int i = 0; i < 20000; ++i) {
         // Bytes the scan cares about more often than others.
         static const std::string likely = "0123456789.:/@&+=\xA7rgdptwnIVXLCDMaz \n-";
-        text.push_back(random() % 3 == 0 ? static_cast<char>(random() % 256) : likely[random() % likely.size()]);
+        text.push_back(random() % 3 == 0 ? static_cast<char>(random() % 256)
+                                         : likely[random() % likely.size()]);
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t width = normalize::candidateBlockWidth();
@@ -890,11 +896,16 @@ TEST(Agreement, AnAbbreviationsNounAgreesAsItsKindDoes) {
     using normalize::Number;
     const normalize::Government none{};
     // A place with the adjective of its name; a person's title with the name itself.
-    EXPECT_EQ(normalize::nounForm(readingsOf("Polnej"), none, Gender::f, Case::nom).grammaticalCase, Case::gen);
-    EXPECT_EQ(normalize::nounForm(readingsOf("Jerozolimskie"), none, Gender::f, Case::nom).number, Number::plural);
-    EXPECT_EQ(normalize::nounForm(readingsOf("Tysiąclecia"), none, Gender::n, Case::nom).grammaticalCase, Case::nom);
-    EXPECT_EQ(normalize::nounForm(readingsOf("Nowakowi"), none, Gender::m1, Case::nom).grammaticalCase, Case::dat);
-    EXPECT_EQ(normalize::nounForm({}, normalize::governed::w, Gender::f, Case::nom).grammaticalCase, Case::loc);
+    EXPECT_EQ(normalize::nounForm(readingsOf("Polnej"), none, Gender::f, Case::nom).grammaticalCase,
+              Case::gen);
+    EXPECT_EQ(normalize::nounForm(readingsOf("Jerozolimskie"), none, Gender::f, Case::nom).number,
+              Number::plural);
+    EXPECT_EQ(normalize::nounForm(readingsOf("Tysiąclecia"), none, Gender::n, Case::nom).grammaticalCase,
+              Case::nom);
+    EXPECT_EQ(normalize::nounForm(readingsOf("Nowakowi"), none, Gender::m1, Case::nom).grammaticalCase,
+              Case::dat);
+    EXPECT_EQ(normalize::nounForm({}, normalize::governed::w, Gender::f, Case::nom).grammaticalCase,
+              Case::loc);
 }
 
 // ---- The declension tables -------------------------------------------------------------------------------
@@ -908,7 +919,9 @@ std::string wordsOf(Write&& write) {
 }
 
 std::string cardinalIn(std::uint64_t number, Case c, Gender g) {
-    return wordsOf([&](normalize::Words& w) { normalize::addCardinal(number, {c, g, normalize::Number::plural}, w); });
+    return wordsOf([&](normalize::Words& w) {
+        normalize::addCardinal(number, {c, g, normalize::Number::plural}, w);
+    });
 }
 
 TEST(Declension, CardinalsInEveryCaseAndGender) {
@@ -928,18 +941,23 @@ TEST(Declension, CardinalsInEveryCaseAndGender) {
         {4, Gender::m1, {"czterej", "czterech", "czterem", "czterech", "czterema", "czterech"}},
         {5, Gender::m3, {"pięć", "pięciu", "pięciu", "pięć", "pięcioma", "pięciu"}},
         {5, Gender::m1, {"pięciu", "pięciu", "pięciu", "pięciu", "pięcioma", "pięciu"}},
-        {21, Gender::f,
-         {"dwadzieścia jeden", "dwudziestu jeden", "dwudziestu jeden", "dwadzieścia jeden", "dwudziestoma jeden",
-          "dwudziestu jeden"}},
-        {22, Gender::f,
-         {"dwadzieścia dwie", "dwudziestu dwóch", "dwudziestu dwóm", "dwadzieścia dwie", "dwudziestoma dwiema",
-          "dwudziestu dwóch"}},
+        {21,
+         Gender::f,
+         {"dwadzieścia jeden", "dwudziestu jeden", "dwudziestu jeden", "dwadzieścia jeden",
+          "dwudziestoma jeden", "dwudziestu jeden"}},
+        {22,
+         Gender::f,
+         {"dwadzieścia dwie", "dwudziestu dwóch", "dwudziestu dwóm", "dwadzieścia dwie",
+          "dwudziestoma dwiema", "dwudziestu dwóch"}},
         {500, Gender::m3, {"pięćset", "pięciuset", "pięciuset", "pięćset", "pięciuset", "pięciuset"}},
-        {1200, Gender::m3,
+        {1200,
+         Gender::m3,
          {"tysiąc dwieście", "tysiąca dwustu", "tysiącu dwustu", "tysiąc dwieście", "tysiącem dwustoma",
           "tysiącu dwustu"}},
-        {2000, Gender::m3,
-         {"dwa tysiące", "dwóch tysięcy", "dwóm tysiącom", "dwa tysiące", "dwoma tysiącami", "dwóch tysiącach"}},
+        {2000,
+         Gender::m3,
+         {"dwa tysiące", "dwóch tysięcy", "dwóm tysiącom", "dwa tysiące", "dwoma tysiącami",
+          "dwóch tysiącach"}},
         {0, Gender::m3, {"zero", "zera", "zeru", "zero", "zerem", "zerze"}},
     };
     for (const Row& row : rows)
@@ -992,17 +1010,23 @@ TEST(Declension, CollectivesAndCompounds) {
     EXPECT_EQ(wordsOf([](normalize::Words& w) { normalize::addCollective(2, Case::nom, w); }), "dwoje");
     EXPECT_EQ(wordsOf([](normalize::Words& w) { normalize::addCollective(3, Case::gen, w); }), "trojga");
     EXPECT_EQ(wordsOf([](normalize::Words& w) { normalize::addCollective(4, Case::inst, w); }), "czworgiem");
-    for (const auto& [number, words] : std::vector<std::pair<unsigned, std::string>>{
-             {1, "jedno"}, {2, "dwu"}, {10, "dziesięcio"}, {25, "dwudziestopięcio"}, {100, "stu"},
-             {128, "stodwudziestoośmio"}, {1000, "tysiąc"}})
-        EXPECT_EQ(wordsOf([&](normalize::Words& w) { normalize::addInCompounds(number, w); }), words) << number;
+    for (const auto& [number, words] :
+         std::vector<std::pair<unsigned, std::string>>{{1, "jedno"},
+                                                       {2, "dwu"},
+                                                       {10, "dziesięcio"},
+                                                       {25, "dwudziestopięcio"},
+                                                       {100, "stu"},
+                                                       {128, "stodwudziestoośmio"},
+                                                       {1000, "tysiąc"}})
+        EXPECT_EQ(wordsOf([&](normalize::Words& w) { normalize::addInCompounds(number, w); }), words)
+            << number;
 }
 
 TEST(Declension, NounsAfterANumber) {
     using normalize::Count;
     using normalize::Form;
-    using normalize::Number;
     using normalize::nounAfter;
+    using normalize::Number;
     EXPECT_EQ(nounAfter(Count::one, Case::inst, Gender::f), (Form{Case::inst, Gender::f, Number::singular}));
     EXPECT_EQ(nounAfter(Count::few, Case::nom, Gender::m3), (Form{Case::nom, Gender::m3, Number::plural}));
     EXPECT_EQ(nounAfter(Count::few, Case::acc, Gender::m1), (Form{Case::gen, Gender::m1, Number::plural}));
