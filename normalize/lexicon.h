@@ -23,6 +23,7 @@ struct Readings {
     bool adjective = false;   // one of its readings is an adjective
     bool properName = false;  // a noun whose dictionary form starts with a capital: Karol, Kowalski
     bool collective = false;  // counted with collective numerals: dwoje dzieci, troje drzwi
+    bool withAdjective = false;  // a noun and an adjective after it that agrees: "wojna światowa"
 
     CaseSet casesOf(Number number, Gender gender) const {
         return CaseSet::fromBits(cases[static_cast<int>(number)][static_cast<int>(gender)]);

@@ -105,7 +105,8 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     // the forms both allow, where they agree.
     if (!readings.noun) return after.noun ? Readings::together(readings, after) : readings;
     if (after.adjective && !after.noun) {
-        const Readings both = Readings::together(after, readings);
+        Readings both = Readings::together(after, readings);
+        both.withAdjective = true;
         if (!both.empty()) return both;
     }
     return readings;

@@ -96,6 +96,7 @@ struct Scan {
     // is governed the same ("w wieku 9 i 11 lat", w wieku dziewięciu i jedenastu lat).
     std::size_t numberEnd;
     Government numberGovernment;
+    bool numberWasHour;  // it was an hour: "od godz. 9 do 17" reads 17 as an hour too
     // What governs the number looked at last, and where it starts: the classes ask it more than once.
     std::size_t governedAt = none;
     Government governed = {};

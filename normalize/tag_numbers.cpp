@@ -63,7 +63,15 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
 bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at > 2) return false;
-    const std::optional<Case> hourCase = hourWordCase(t, at);
+    std::optional<Case> hourCase = hourWordCase(t, at);
+    // "od godz. 9 do 17", "o godz. 8 i 10": an hour after an hour.
+    if (!hourCase && s.numberWasHour && s.numberEnd != none && at > s.numberEnd) {
+        const std::string_view between = t.slice(s.numberEnd, at);
+        if (between == " do ")
+            hourCase = Case::gen;
+        else if (between == " i " || between == " a " || between == " lub " || between == " oraz ")
+            hourCase = s.numberGovernment.any() ? s.numberGovernment.when : Case::nom;
+    }
     const unsigned hour = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
     if (hour > 24) return false;
     TimeToken time;

@@ -83,10 +83,11 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
-    // "II wojna", "III piętro"; not the conjunction "I" at the start of a sentence.
+    // "II wojna", "III piętro"; not the conjunction "I" at the start of a sentence ("I dom stał"), but
+    // "I wojna światowa", a noun and its adjective.
     const Readings following = readingsAfter(t, end, s.lexicon);
-    if (letters != "I" && value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) &&
-        !isCapital(t[end + 1])) {
+    if ((letters != "I" || following.withAdjective) && value <= highestRomanBeforeNoun && !following.empty() &&
+        isLetter(t[end + 1]) && !isCapital(t[end + 1])) {
         ordinal.context.following = following;
         token.value = ordinal;
         return token;

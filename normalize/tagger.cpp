@@ -412,7 +412,7 @@ std::optional<Token> Tagger::next() {
             ++at_;
             continue;
         }
-        Scan scan{text, lexicon_, lastEnd_, numberEnd_, numberGovernment_};
+        Scan scan{text, lexicon_, lastEnd_, numberEnd_, numberGovernment_, numberWasHour_};
         if (std::optional<Token> token = tagAt(scan, at_, stop)) {
             if (token->begin < lastEnd_) token->begin = lastEnd_;
             at_ = lastEnd_ = token->end;
@@ -426,6 +426,7 @@ std::optional<Token> Tagger::next() {
             if (const auto governed = governmentOfNumber(token->value)) {
                 numberEnd_ = token->end;
                 numberGovernment_ = *governed;
+                numberWasHour_ = std::holds_alternative<TimeToken>(token->value);
             }
             return token;
         }

@@ -167,6 +167,7 @@ private:
     // The end of the last number that counts something, and what governed it.
     std::size_t numberEnd_ = std::string_view::npos;
     Government numberGovernment_;
+    bool numberWasHour_ = false;
 };
 
 // The scan's fast form, derived from its table: the bytes of a block (16 or 32 from `at` on, as the

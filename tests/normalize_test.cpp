@@ -476,6 +476,8 @@ TEST(Normalize, TimesAfterAPrepositionOrAnHourWord) {
         {"o godz. 12", "o godzinie dwunastej", "the hour alone after godz."},
         {"po godzinie 22:00", "po godzinie dwudziestej drugiej", "after a form of godzina"},
         {"wybiła 7:00", "wybiła siódma", "a full hour, nothing governing"},
+        {"od godz. 9 do 17", "od godziny dziewiątej do siedemnastej", "an hour after an hour"},
+        {"o godz. 8 i 10", "o godzinie ósmej i dziesiątej", "joined by i"},
         {"o 7.15", "o siedem kropka piętnaście", "must not fire: a dot without godz."},
         {"o 24:00", "o dwadzieścia cztery:zero zero", "must not fire: no hour 24"},
     });
@@ -520,7 +522,9 @@ TEST(Normalize, RomanNumerals) {
         {"3.V", "trzeciego maja", "a date with a Roman month"},
         {"XX-wieczny", "dwudziestowieczny", "a compound"},
         {"Argante II", "Argante dwa", "a title's sequel: a number"},
+        {"I wojna światowa", "pierwsza wojna światowa", "a lone I before a noun and its adjective"},
         {"I poszedł", "I poszedł", "must not fire: the conjunction"},
+        {"I dom stał.", "I dom stał.", "must not fire: the conjunction before a noun"},
         {"witamina D", "witamina D", "must not fire: a lone D"},
         {"opcja X", "opcja X", "must not fire: a lone X after a noun"},
         {"płyta CD", "płyta CD", "must not fire: an acronym"},
