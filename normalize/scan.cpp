@@ -80,7 +80,8 @@ bool isParticle(std::string_view word) {
 Government governedBefore(const Text& t, std::size_t at, bool beforeNumber) {
     std::string_view word = wordBeforeSpace(t, at, longestGovernor + 1);
     if (word.empty()) return {};
-    if (beforeNumber && isParticle(word)) {
+    // A particle between ("do maksymalnie 75"), or a person's age ("do lat 65"): the word before it.
+    if (beforeNumber && (isParticle(word) || isWord(word, "lat"))) {
         at -= 1 + word.size();
         word = wordBeforeSpace(t, at, longestGovernor);
         if (word.empty()) return {};
@@ -293,9 +294,6 @@ constexpr std::string_view joiningWords[] = {" i ", " a ", " lub ", " albo ", " 
 namespace {
 
 Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
-    // "do lat 65": a person's age after "lat" is governed by the word before it.
-    const std::string_view before = wordBeforeSpace(s.t, begin, 3);
-    if (isWord(before, "lat")) return governedBefore(s.t, begin - 1 - before.size(), true);
     const Government governed = governedBefore(s.t, begin, true);
     if (governed.any() || s.numberEnd == none || begin <= s.numberEnd) return governed;
     const std::string_view between = s.t.slice(s.numberEnd, begin);

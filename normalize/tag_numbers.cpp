@@ -190,7 +190,7 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         return true;
     }
     const std::string_view before = wordBeforeSpace(t, at, 8);
-    if (!before.empty()) {
+    if (!before.empty() && yearWordCase(before, {})) {
         if (const auto c = yearWordCase(before, governedBefore(t, at - 1 - before.size(), false))) {
             value.grammaticalCase = *c;
             token.value = value;
