@@ -404,9 +404,9 @@ std::optional<Token> Tagger::next() {
     const std::size_t size = text_.size();
     const Text text(text_);
     const std::size_t width = candidateBlockWidth();
-    while (at_ < size) {
+    while (at_ < end_) {
         at_ = nextCandidate(bytes, size, width);
-        if (at_ >= size) break;
+        if (at_ >= end_) break;
         const Stop stop = stops[bytes[at_]];
         if (!mayStopAt(bytes, size, at_, stop)) {
             ++at_;

@@ -147,7 +147,15 @@ struct Token {
 // dictionary: then nothing agrees with the words around it).
 class Tagger {
 public:
-    Tagger(std::string_view text, Lexicon& lexicon) : text_(text), lexicon_(lexicon) {}
+    // Only tokens that start in [from, to) are looked for; the words around them may lie outside.
+    Tagger(std::string_view text, Lexicon& lexicon, std::size_t from = 0,
+           std::size_t to = std::string_view::npos)
+        : text_(text),
+          lexicon_(lexicon),
+          end_(to < text.size() ? to : text.size()),
+          at_(from),
+          lastEnd_(from),
+          blockEnd_(from) {}
     // The next token, or none at the end of the text.
     std::optional<Token> next();
 
@@ -158,11 +166,12 @@ private:
 
     std::string_view text_;
     Lexicon& lexicon_;
+    std::size_t end_;               // where the scan stops
     std::size_t at_ = 0;            // where the scan stands
     std::size_t lastEnd_ = 0;       // the end of the last token: the next one starts no earlier
     std::optional<Token> pending_;  // a token found together with the one before it
     // The block of bytes looked at last, from blockAt_ to blockEnd_, and its candidates not yet taken.
-    std::size_t blockAt_ = 0, blockEnd_ = 0;
+    std::size_t blockAt_ = 0, blockEnd_;
     std::uint32_t blockMask_ = 0;
     // The end of the last number that counts something, and what governed it.
     std::size_t numberEnd_ = std::string_view::npos;

@@ -734,6 +734,28 @@ TEST(Normalize, AbbreviationsThatInflect) {
     });
 }
 
+// A long text is read in parts side by side, and its memory given back as it is read: the reading is
+// the same as in one pass.
+TEST(Normalize, ALongTextReadsTheSameInPartsAndWhenTaken) {
+    const std::string lines = cp1250(
+        "Mam 2 siostry i z 3 kolegami jadę o 7:15 na ul. Polną, np. w 2026 r. (tel. 600 700 800).\n"
+        "itd.\n\n   Potem: XIX w., 1. miejsce, www.gnu.org, 5MB, 20-30% i 1/2 kg itp.\n"
+        "Zob. s. 15 i 3 x 5 = 15, a 40/128-bitowy klucz w latach 70. kosztował 2.500 zł.\n");
+    std::string text;
+    for (std::mt19937 random(7); text.size() < 6 * 1024 * 1024;) {
+        text += lines;
+        text += std::string(random() % 5, ' ');
+        text += std::to_string(random() % 3000) + (random() % 2 ? ". " : " zł\n");
+    }
+    const std::string once(normalizeTextInParts(text, &dictionary(), 1).view());
+    for (unsigned parts : {2u, 3u, 8u})
+        EXPECT_TRUE(normalizeTextInParts(text, &dictionary(), parts).view() == once) << parts << " parts";
+    ByteBuffer taken(text.size());
+    std::copy(text.begin(), text.end(), taken.data());
+    taken.setSize(text.size());
+    EXPECT_TRUE(normalizeText(std::move(taken), &dictionary()).view() == once);
+}
+
 // ---- The tagger on its own ---------------------------------------------------------------------------
 
 // The names of the token classes, in the order of TokenValue.
