@@ -7,6 +7,32 @@ namespace mowa::normalize {
 
 namespace {
 
+// The longest address or path read, and the longest name between two of its signs: past these a run
+// of such bytes is no address, and a scan over it stops (so a text of them costs no more than once over).
+constexpr std::size_t longestAddress = 2048;
+constexpr std::size_t longestName = 64;
+
+// The start of the run of bytes `in` that ends at `at`, looking back no further than `floor` and than
+// `longest` bytes; none where the run is longer.
+template <class In>
+std::optional<std::size_t> runStart(std::size_t at, std::size_t floor, std::size_t longest, In in) {
+    std::size_t begin = at;
+    while (begin > floor && in(begin - 1)) {
+        if (at - --begin > longest) return std::nullopt;
+    }
+    return begin;
+}
+
+// The end of the run of bytes `in` that starts at `at`; none where it is longer than `longest`.
+template <class In>
+std::optional<std::size_t> runEnd(std::size_t at, std::size_t longest, In in) {
+    std::size_t end = at;
+    while (in(end)) {
+        if (++end - at > longest) return std::nullopt;
+    }
+    return end;
+}
+
 bool isNameByte(unsigned char c) {
     return (c < 0x80 && (isLetter(c) || isDigit(c))) || c == '_' || c == '-';
 }
@@ -48,13 +74,18 @@ bool isPathByte(unsigned char c) {
 // An e-mail address around the '@' at `at`.
 std::optional<Token> tagEmail(Scan& s, std::size_t at) {
     const Text& t = s.t;
-    std::size_t begin = at;
-    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '+'))
-        --begin;
+    const auto local = runStart(at, s.lastEnd, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || t[i] == '.' || t[i] == '+';
+    });
+    if (!local) return std::nullopt;
+    std::size_t begin = *local;
     while (begin < at && !(isLetter(t[begin]) || isDigit(t[begin]))) ++begin;
     if (begin == at) return std::nullopt;
-    std::size_t end = at + 1;
-    while (isNameByte(t[end]) || (t[end] == '.' && isNameByte(t[end + 1]))) ++end;
+    const auto host = runEnd(at + 1, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t[i + 1]));
+    });
+    if (!host) return std::nullopt;
+    const std::size_t end = *host;
     if (isLetter(t[end]) || isLetter(t.before(begin))) return std::nullopt;  // inside a word
     // A host name with a dot, or a single name of letters ("all@all").
     const std::string_view domain = t.slice(at + 1, end);
@@ -77,9 +108,9 @@ std::optional<Token> tagWebAddress(Scan& s, std::size_t begin) {
     if (begin < s.lastEnd || isNameByte(t.before(begin)) || isLetter(t.before(begin)) ||
         t.before(begin) == '.')
         return std::nullopt;
-    std::size_t end = begin;
-    while (isUrlByte(t[end])) ++end;
-    end = trimAddressEnd(t, begin, end);
+    const auto url = runEnd(begin, longestAddress, [&](std::size_t i) { return isUrlByte(t[i]); });
+    if (!url) return std::nullopt;
+    const std::size_t end = trimAddressEnd(t, begin, *url);
     // An address ends where a word does: not inside one ("www.okĎ").
     if (end <= begin + 4 || isLetter(t[end])) return std::nullopt;
     Token token;
@@ -122,15 +153,19 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
         token.value = AddressToken{t.slice(dot, end)};
         return token;
     }
-    std::size_t begin = dot;
-    while (begin > s.lastEnd &&
-           (isNameByte(t[begin - 1]) || (t[begin - 1] == '.' && isNameByte(t.before(begin - 1)))))
-        --begin;
+    const auto start = runStart(dot, s.lastEnd, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t.before(i)));
+    });
+    if (!start) return std::nullopt;
+    const std::size_t begin = *start;
     if (isLetter(t.before(begin)) || t.before(begin) == '@' || t.before(begin) == '/') return std::nullopt;
     const std::string_view first = t.slice(begin, t.lettersEnd(begin));
     if (first == wwwLetters || isWord(first, "www")) return tagWebAddress(s, begin);
-    std::size_t end = dot + 1;
-    while (isNameByte(t[end]) || (t[end] == '.' && isNameByte(t[end + 1]))) ++end;
+    const auto finish = runEnd(dot + 1, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t[i + 1]));
+    });
+    if (!finish) return std::nullopt;
+    const std::size_t end = *finish;
     if (isLetter(t[end]) || t[end] == '/' || t[end] == '@') return std::nullopt;
     const std::string_view name = t.slice(begin, end);
     if (!endsInNameEnding(name) || !(isLetter(t[begin]) || isDigit(t[begin]))) return std::nullopt;
@@ -146,16 +181,18 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
 // file type at its end, so that "OS/2" or "i/lub" stay as they are.
 std::optional<Token> tagPath(Scan& s, std::size_t slash) {
     const Text& t = s.t;
-    std::size_t begin = slash;
-    while (begin > s.lastEnd && (isNameByte(t[begin - 1]) || t[begin - 1] == '.' || t[begin - 1] == '~'))
-        --begin;
+    const auto start = runStart(slash, s.lastEnd, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || t[i] == '.' || t[i] == '~';
+    });
+    if (!start) return std::nullopt;
+    const std::size_t begin = *start;
     const unsigned char before = t.before(begin);
     if (begin < s.lastEnd || !(begin == 0 || isBlank(before) || isOpening(before))) return std::nullopt;
     const bool absolute = begin == slash;
     if (absolute && !(isNameByte(t[slash + 1]) || t[slash + 1] == '.')) return std::nullopt;
-    std::size_t end = slash + 1;
-    while (isPathByte(t[end])) ++end;
-    end = trimAddressEnd(t, slash + 1, end);
+    const auto finish = runEnd(slash + 1, longestAddress, [&](std::size_t i) { return isPathByte(t[i]); });
+    if (!finish) return std::nullopt;
+    const std::size_t end = trimAddressEnd(t, slash + 1, *finish);
     if (t[end] >= 0x80 && isLetter(t[end])) return std::nullopt;  // a Polish word after a slash
     const std::string_view path = t.slice(begin, end);
     std::size_t slashes = 0;

@@ -37,7 +37,8 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
     std::size_t end = runEnd, groups = 1;
     bool shortGroup = false, dashes = false, spaces = false;
     if (runEnd - at > 4) return false;
-    for (;;) {
+    // A telephone number has a few groups: a longer run of them is no telephone number.
+    for (; groups < 8;) {
         const unsigned char sep = t[end];
         if (!(isSpace(sep) || sep == '-') || !isDigit(t[end + 1])) break;
         const std::size_t groupEnd = t.digitsEnd(end + 1);
@@ -516,8 +517,9 @@ Token tagDigits(Scan& s, std::size_t at) {
     token.begin = at;
     const std::size_t runEnd = t.digitsEnd(at);
     // Digits in an e-mail address, a file name or a path: "jdm1@eds1.eds.com", "my_file-2.txt", "X11R6/".
+    // (Looked for a short way only: an address's name is short, and a long run of such bytes is none.)
     std::size_t name = runEnd, dot = none, slash = none;
-    while (isAsciiNameByte(t[name]) || t[name] == '/') {
+    while ((isAsciiNameByte(t[name]) || t[name] == '/') && name - runEnd < 64) {
         if (t[name] == '.' && dot == none) dot = name;
         if (t[name] == '/' && slash == none) slash = name;
         ++name;
