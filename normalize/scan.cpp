@@ -2,6 +2,7 @@
 
 #include "normalize/calendar_words.h"
 #include "normalize/governors.h"
+#include "normalize/nouns.h"
 
 namespace mowa::normalize {
 
@@ -81,7 +82,7 @@ Government governedBefore(const Text& t, std::size_t at, bool beforeNumber) {
     std::string_view word = wordBeforeSpace(t, at, longestGovernor + 1);
     if (word.empty()) return {};
     // A particle between ("do maksymalnie 75"), or a person's age ("do lat 65"): the word before it.
-    if (beforeNumber && (isParticle(word) || isWord(word, "lat"))) {
+    if (beforeNumber && (isParticle(word) || isWord(word, nouns::rok(Case::gen, Number::plural)))) {
         at -= 1 + word.size();
         word = wordBeforeSpace(t, at, longestGovernor);
         if (word.empty()) return {};

@@ -14,7 +14,8 @@ namespace mowa::normalize {
 
 namespace {
 
-// What the scan stops at; it passes over everything else, most of a text, one table lookup a byte.
+// What the scan stops at, by byte, and what it looks for there (mayStopAt tells whether it may be
+// there at all); it passes over everything else, most of a text. Its fast form is made from this table.
 enum class Stop : unsigned char {
     none,
     digit,            // every run of digits is read
@@ -51,7 +52,7 @@ constexpr auto dotlessEndings = [] {
     return std::pair{pairs, count};
 }();
 
-// The letters before a dotless abbreviation's last letter may be a capital ("Dr", "Nr").
+// `last` ends a dotless abbreviation after `before`, which may be a capital ("Dr", "Nr").
 constexpr bool endsDotless(unsigned char before, unsigned char last) {
     for (std::size_t i = 0; i < dotlessEndings.second; ++i)
         if (dotlessEndings.first[i].last == last && dotlessEndings.first[i].before == (before | 0x20))
