@@ -31,6 +31,10 @@ Readings Lexicon::lookUp(std::string_view word) const {
         if (reading.wordClass == WordClass::preposition || reading.tag.starts_with("conj") ||
             reading.tag.starts_with("comp"))
             functionWord = true;
+        if (reading.wordClass == WordClass::verb) {
+            readings.verb = true;
+            if (lemma == "być") readings.formOfBe = true;
+        }
         const bool noun = reading.wordClass == WordClass::noun;
         if (!noun && reading.wordClass != WordClass::adjective) return;
         readings.noun = readings.noun || noun;

@@ -24,6 +24,8 @@ struct Readings {
     bool properName = false;  // a noun whose dictionary form starts with a capital: Karol, Kowalski
     bool collective = false;  // counted with collective numerals: dwoje dzieci, troje drzwi
     bool withAdjective = false;  // a noun and an adjective after it that agrees: "wojna światowa"
+    bool verb = false;           // one of its readings is a verb
+    bool formOfBe = false;       // a form of "być", which takes no object
 
     CaseSet casesOf(Number number, Gender gender) const {
         return CaseSet::fromBits(cases[static_cast<int>(number)][static_cast<int>(gender)]);

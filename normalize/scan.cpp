@@ -294,12 +294,31 @@ constexpr std::string_view joiningWords[] = {" i ", " a ", " lub ", " albo ", " 
 // joined to.
 namespace {
 
+// "nie może przekroczyć 60 znaków": the object of a verb with "nie" before it is in the genitive. The
+// verb and a verb before it ("może"), no form of "być", stand between "nie" and the number.
+bool negatedVerbBefore(Scan& s, std::size_t begin) {
+    static constexpr Word negation = "nie";
+    std::size_t at = begin;
+    for (int words = 0; words < 3; ++words) {
+        const std::string_view word = wordBeforeSpace(s.t, at, 24);
+        if (word.empty() || word.back() == '.') return false;
+        if (isWord(word, negation)) return words > 0;
+        const Readings& readings = s.lexicon.readingsOf(word);
+        if (!readings.verb || readings.formOfBe) return false;
+        at -= 1 + word.size();
+    }
+    return false;
+}
+
 Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
     const Government governed = governedBefore(s.t, begin, true);
-    if (governed.any() || s.numberEnd == none || begin <= s.numberEnd) return governed;
-    const std::string_view between = s.t.slice(s.numberEnd, begin);
-    for (std::string_view joining : joiningWords)
-        if (between == joining) return s.numberGovernment;
+    if (governed.any()) return governed;
+    if (s.numberEnd != none && begin > s.numberEnd) {
+        const std::string_view between = s.t.slice(s.numberEnd, begin);
+        for (std::string_view joining : joiningWords)
+            if (between == joining) return s.numberGovernment;
+    }
+    if (negatedVerbBefore(s, begin)) return governed::gen;
     return governed;
 }
 
@@ -314,9 +333,11 @@ Government numberGovernedBefore(Scan& s, std::size_t begin) {
 
 Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     Context context;
-    // A number that is part of a name is said as it is: "SCSI-1", "MP3", "POSIX.1".
+    // A number that is part of a name is said as it is: "SCSI-1", "MP3", "POSIX.1"; so is the first of
+    // two joined by a dash that are no span ("1400-1600", years; "5-3").
     const unsigned char before = s.t.before(begin);
-    if (isLetter(before) || ((before == '-' || before == '.') && begin >= 2 && isLetter(s.t[begin - 2])))
+    if (isLetter(before) || ((before == '-' || before == '.') && begin >= 2 && isLetter(s.t[begin - 2])) ||
+        (isDash(s.t, end) && isDigit(s.t[end + 1])))
         return context;
     context.governed = numberGovernedBefore(s, begin);
     context.following = readingsAfter(s.t, end, s.lexicon);

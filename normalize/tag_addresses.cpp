@@ -139,9 +139,10 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     const Text& t = s.t;
     if (!isNameByte(t[dot + 1])) return std::nullopt;
     if (!isNameByte(t.before(dot))) {
-        // A file type or a hidden file's name on its own: ".lzma", ".bashrc".
+        // A file type or a hidden file's name on its own: ".lzma", ".bashrc", ".bz2".
         const unsigned char before = t.before(dot);
-        const std::size_t end = t.lettersEnd(dot + 1);
+        std::size_t end = t.lettersEnd(dot + 1);
+        while (isDigit(t[end])) ++end;  // ".bz2"
         if (dot < s.lastEnd || !(dot == 0 || isBlank(before) || isOpening(before)) || end - dot < 3 ||
             isNameByte(t[end]) || t[end] == '/' || t[end] == '@' || isCapital(t[dot + 1]))
             return std::nullopt;

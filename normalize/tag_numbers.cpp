@@ -290,6 +290,18 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 // ordinal; at the start of a line (a list's item) or before a capital it stays a number.
 bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
+    // "na poziomie 3., nic": a dot before a comma ends no sentence; the number is an ordinal agreeing
+    // with the noun before it.
+    if (runEnd - at <= 3 && t[at] != '0' && t[runEnd] == '.' &&
+        (t[runEnd + 1] == ',' || t[runEnd + 1] == ';' || t[runEnd + 1] == ')')) {
+        OrdinalToken ordinal;
+        ordinal.number = valueOf(t.slice(at, runEnd));
+        ordinal.context.preceding = readingsBefore(t, at, s.lexicon);
+        ordinal.agreesWithPreceding = ordinal.context.preceding.noun;
+        token.value = ordinal;
+        token.end = runEnd + 1;
+        return true;
+    }
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
     Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
