@@ -331,7 +331,9 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
 // name, a unit or a noun after it or nothing.
 bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
-    if (!isDash(t, runEnd) || !isDigit(t[runEnd + 1]) || t[at] == '0' || t[runEnd + 1] == '0') return false;
+    // Neither starts with 0, but for 0 itself ("0-1"): "00-950" is a postal code.
+    if (!isDash(t, runEnd) || !isDigit(t[runEnd + 1]) || (t[at] == '0' && runEnd - at > 1) || t[runEnd + 1] == '0')
+        return false;
     if (minusBefore(t, at) || isLetter(t.before(at))) return false;
     const std::size_t toEnd = t.digitsEnd(runEnd + 1);
     if (runEnd - at > 4 || toEnd - (runEnd + 1) > 4) return false;

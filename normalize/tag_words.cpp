@@ -11,11 +11,13 @@ namespace {
 
 // Capitals that spell a Roman numeral but are read as letters: acronyms.
 constexpr std::string_view romanAcronyms[] = {"CD", "CC", "DC", "CM",  "MC",  "MM",  "CV",  "DI",  "LI", "MI",
-                                              "CL", "MD", "CI", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD"};
+                                              "CL", "MD", "CI", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD", "XXX"};
 
 // The highest Roman numeral read before a noun: a number, a class, a congress; higher ones before a noun
 // are mostly words in capitals.
 constexpr unsigned highestRomanBeforeNoun = 39;
+// The highest read as a title's sequel: "Rocky IV", but hardly a number after a name.
+constexpr unsigned highestSequel = 20;
 
 constexpr Word centuryAbbreviation = "w.";
 
