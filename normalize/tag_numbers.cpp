@@ -331,21 +331,24 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
 // name, a unit or a noun after it or nothing.
 bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
+    // The dash directly between the numbers, or with one space on each side ("1 - 4").
+    const bool spaced = isSpace(t[runEnd]) && isDash(t, runEnd + 1) && isSpace(t[runEnd + 2]);
+    const std::size_t dash = spaced ? runEnd + 1 : runEnd;
+    const std::size_t to = dash + (spaced ? 2 : 1);
     // Neither starts with 0, but for 0 itself ("0-1"): "00-950" is a postal code.
-    if (!isDash(t, runEnd) || !isDigit(t[runEnd + 1]) || (t[at] == '0' && runEnd - at > 1) || t[runEnd + 1] == '0')
-        return false;
+    if (!isDash(t, dash) || !isDigit(t[to]) || (t[at] == '0' && runEnd - at > 1) || t[to] == '0') return false;
     if (minusBefore(t, at) || isLetter(t.before(at))) return false;
-    const std::size_t toEnd = t.digitsEnd(runEnd + 1);
-    if (runEnd - at > 4 || toEnd - (runEnd + 1) > 4) return false;
+    const std::size_t toEnd = t.digitsEnd(to);
+    if (runEnd - at > 4 || toEnd - to > 4) return false;
     if (isLetter(t[toEnd]) || t[toEnd] == '-' ||
         ((t[toEnd] == '.' || t[toEnd] == ',') && isDigit(t[toEnd + 1])))
         return false;
     RangeToken range;
     range.from = valueOf(t.slice(at, runEnd));
-    range.to = valueOf(t.slice(runEnd + 1, toEnd));
+    range.to = valueOf(t.slice(to, toEnd));
     if (range.from >= range.to) return false;
     // Two years: "1999-2005" is read as two numbers, as written.
-    if (runEnd - at == 4 && toEnd - (runEnd + 1) == 4) return false;
+    if (runEnd - at == 4 && toEnd - to == 4) return false;
     token.end = toEnd;
     std::size_t unitEnd = 0;
     if (range.to <= 31 && monthNameAfter(t, toEnd)) {

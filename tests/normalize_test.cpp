@@ -560,6 +560,7 @@ TEST(Normalize, Ranges) {
         {"5-10 minut", "od pięciu do dziesięciu minut", "a noun after"},
         {"od 2-3 godzin", "od dwóch do trzech godzin", "od already said"},
         {"stron (1-3)", "stron (od jednego do trzech)", "nothing after"},
+        {"grupy pól (1 - 4)", "grupy pól (od jednego do czterech)", "a dash between spaces"},
         {"5-3", "pięć-trzy", "must not fire: the first the larger"},
         {"1999-2005", "tysiąc dziewięćset dziewięćdziesiąt dziewięć-dwa tysiące pięć",
          "must not fire: years"},
