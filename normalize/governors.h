@@ -83,6 +83,15 @@ inline constexpr Governor governors[] = {
     {"ciągu",     governed::gen},   // w ciągu 5 minut
     {"wieku",     governed::gen},   // w wieku 5 lat
     {"rzędu",     governed::gen},   // rzędu 5%
+    {"wielokrotność",  governed::gen},  // wielokrotnością 8 bitów
+    {"wielokrotności", governed::gen},
+    {"wielokrotnością", governed::gen},
+    {"kwota",     governed::gen},   // kwota 500 zł
+    {"kwoty",     governed::gen},
+    {"kwocie",    governed::gen},
+    {"kwotę",     governed::gen},
+    {"kwotą",     governed::gen},
+    {"wysokości", governed::gen},   // w wysokości 500 zł
     // with the dative
     {"dzięki",    governed::dat},
     {"ku",        governed::dat},
