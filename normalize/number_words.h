@@ -319,6 +319,10 @@ inline constexpr Word minusWord = "minus";
 inline constexpr Word decimalCommaWord = "przecinek";
 inline constexpr Word decimalDotWord = "kropka";
 inline constexpr Word halfWord = "pół";
+// "2 1/2": dwa i pół; "1 1/2": półtora (półtorej before a feminine noun).
+inline constexpr Word wholeAndPartWord = "i";
+inline constexpr Word oneAndAHalf = "półtora";
+inline constexpr Word oneAndAHalfFeminine = "półtorej";
 // A span of numbers: "od pięciu do dziesięciu".
 inline constexpr Word rangeFromWord = "od";
 inline constexpr Word rangeToWord = "do";

@@ -363,19 +363,28 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     return true;
 }
 
-// A fraction "1/2", "3/4": the numerator less than the denominator, at most 100, standing alone.
+// A fraction "1/2", "3/4": the numerator less than the denominator, at most 100, standing alone; or after
+// a whole number and one space, "2 1/2" (dwa i pół).
 bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
-    if (t[runEnd] != '/' || !isDigit(t[runEnd + 1]) || t[at] == '0' || t[runEnd + 1] == '0') return false;
     const unsigned char before = t.before(at);
     if (before == '/' || isLetter(before) || before == '.' || before == ':') return false;
-    const std::size_t end = t.digitsEnd(runEnd + 1);
+    FractionToken fraction;
+    std::size_t numerator = at, numeratorEnd = runEnd;
+    if (t[runEnd] == ' ' && isDigit(t[runEnd + 1]) && runEnd - at <= 3 && t[at] != '0') {
+        numerator = runEnd + 1;
+        numeratorEnd = t.digitsEnd(numerator);
+        fraction.whole = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
+    }
+    if (t[numeratorEnd] != '/' || !isDigit(t[numeratorEnd + 1]) || t[numerator] == '0' ||
+        t[numeratorEnd + 1] == '0')
+        return false;
+    const std::size_t end = t.digitsEnd(numeratorEnd + 1);
     if (t[end] == '/' || isLetter(t[end]) || ((t[end] == '.' || t[end] == ',') && isDigit(t[end + 1])))
         return false;
-    if (runEnd - at > 2 || end - (runEnd + 1) > 3) return false;
-    FractionToken fraction;
-    fraction.numerator = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
-    fraction.denominator = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, end)));
+    if (numeratorEnd - numerator > 2 || end - (numeratorEnd + 1) > 3) return false;
+    fraction.numerator = static_cast<unsigned>(valueOf(t.slice(numerator, numeratorEnd)));
+    fraction.denominator = static_cast<unsigned>(valueOf(t.slice(numeratorEnd + 1, end)));
     if (fraction.numerator >= fraction.denominator || fraction.denominator > 100) return false;
     std::size_t unitEnd = 0;
     fraction.unit = unitAt(t, end, unitEnd);
@@ -396,22 +405,31 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         // Groups of exactly three digits after one space each follow a first group of one to three.
         while (isSpace(t[end]) && t.digitsEnd(end + 1) - (end + 1) == 3) end += 4;
         // Or after a dot each: a chain of two groups at least ("1.500.000"), or one before a unit
-        // ("2.500 zł").
-        if (end == runEnd && t[end] == '.') {
+        // ("2.500 zł"); or after a comma each, as English writes them, a chain of two at least
+        // ("1,000,000"; one is a decimal fraction).
+        if (end == runEnd && (t[end] == '.' || t[end] == ',')) {
+            const unsigned char mark = t[end];
             std::size_t groups = 0, chain = end;
-            while (t[chain] == '.' && t.digitsEnd(chain + 1) - (chain + 1) == 3) {
+            while (t[chain] == mark && t.digitsEnd(chain + 1) - (chain + 1) == 3) {
                 chain += 4;
                 ++groups;
             }
-            std::size_t unitEnd = 0;
-            // A decimal comma after them makes them groups as well: "1.500,50 zł".
-            const bool decimalComma = groups >= 1 && t[chain] == ',' && isDigit(t[chain + 1]);
-            const bool grouped =
-                !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) &&
-                (decimalComma ||
-                 (t[chain] != ',' &&
-                  (groups >= 2 ||
-                   (groups == 1 && (unitAt(t, chain, unitEnd) || readingsAfter(t, chain, s.lexicon).noun)))));
+            const auto moreDigitsAfter = [&](std::size_t at) {
+                return isDigit(t[at]) || ((t[at] == '.' || t[at] == ',') && isDigit(t[at + 1]));
+            };
+            bool grouped = false;
+            if (mark == ',') {
+                grouped = groups >= 2 && !moreDigitsAfter(chain);
+            } else {
+                std::size_t unitEnd = 0;
+                // A decimal comma after them makes them groups as well: "1.500,50 zł".
+                const bool decimalComma = groups >= 1 && t[chain] == ',' && isDigit(t[chain + 1]);
+                grouped = !isDigit(t[chain]) && !(t[chain] == '.' && isDigit(t[chain + 1])) &&
+                          (decimalComma ||
+                           (t[chain] != ',' &&
+                            (groups >= 2 || (groups == 1 && (unitAt(t, chain, unitEnd) ||
+                                                              readingsAfter(t, chain, s.lexicon).noun)))));
+            }
             if (grouped) end = chain;
         }
     }

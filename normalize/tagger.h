@@ -95,8 +95,9 @@ struct RangeToken {
 };
 
 // 1/2, 3/4: a numerator counting a feminine part ("jedna druga", "trzy czwarte"), or "pół"; with a unit
-// after it in the genitive singular ("1/2 kg", pół kilograma).
+// after it in the genitive singular ("1/2 kg", pół kilograma); after a whole number, "2 1/2" (dwa i pół).
 struct FractionToken {
+    unsigned whole = 0;  // none where 0
     unsigned numerator = 0, denominator = 0;
     const Unit* unit = nullptr;
     Context context;

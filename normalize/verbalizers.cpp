@@ -244,15 +244,38 @@ void verbalize(const RangeToken& token, Words& words) {
 }
 
 void verbalize(const FractionToken& token, Words& words) {
-    // "1/2 szklanki": pół szklanki; "1/2 kg" pół kilograma.
-    if (token.numerator == 1 && token.denominator == 2 && (token.unit || !token.context.following.empty())) {
-        words.add(halfWord);
-    } else {
-        // A fraction counts parts, a feminine noun left unsaid: "trzy czwarte", "w jednej trzeciej".
-        const Case grammaticalCase = pointInTimeCase(token.context.governed, Case::nom);
+    const bool half = token.numerator == 1 && token.denominator == 2;
+    // A fraction counts parts, a feminine noun left unsaid: "trzy czwarte", "w jednej trzeciej".
+    const auto addParts = [&](Case grammaticalCase) {
         addCardinal(token.numerator, {grammaticalCase, Gender::f, Number::plural}, words);
         const Form part = nounAfter(countOf(token.numerator), grammaticalCase, Gender::f);
         addOrdinal(token.denominator, part, words);
+    };
+    if (token.whole) {
+        // "2 1/2 godziny": dwie i pół godziny, the whole number of the noun's gender; "1 1/2 kg":
+        // półtora kilograma.
+        const Gender gender =
+            token.unit ? token.unit->noun->gender
+                       : agreeingForm(token.context.following, {}, {Case::gen, Gender::m3, Number::singular},
+                                      Agreement::withNumbered)
+                             .gender;
+        if (token.whole == 1 && half) {
+            words.add(gender == Gender::f ? oneAndAHalfFeminine : oneAndAHalf);
+        } else {
+            Context alone;
+            alone.governed = token.context.governed;
+            const Form form = addCount(token.whole, alone, gender, words);
+            words.add(wholeAndPartWord);
+            if (half)
+                words.add(halfWord);
+            else
+                addParts(form.grammaticalCase);
+        }
+    } else if (half && (token.unit || !token.context.following.empty())) {
+        // "1/2 szklanki": pół szklanki; "1/2 kg" pół kilograma.
+        words.add(halfWord);
+    } else {
+        addParts(pointInTimeCase(token.context.governed, Case::nom));
     }
     if (token.unit) addUnit(*token.unit, Case::gen, Number::singular, words);
 }

@@ -673,6 +673,9 @@ TEST(Normalize, DotsBetweenThousands) {
         {"2.500", "dwa kropka pięćset", "must not fire: one group alone"},
         {"1.500.00", "jeden kropka pięćset kropka zero zero", "must not fire: a group of two"},
         {"1.500,50 zł", "tysiąc pięćset przecinek pięćdziesiąt złotego", "a decimal comma after the groups"},
+        {"do 1,000,000 osób", "do miliona osób", "English commas, a chain of two groups"},
+        {"1,000", "jeden przecinek zero zero zero", "must not fire: one group after a comma is a fraction"},
+        {"1,000,00", "jeden przecinek zero zero zero,zero zero", "must not fire: a group of two"},
     });
 }
 
@@ -685,6 +688,13 @@ TEST(Normalize, Fractions) {
         {"1/2 szklanki", "pół szklanki", "half of a noun"},
         {"1/2 kg", "pół kilograma", "half of a unit"},
         {"3/4 kg", "trzy czwarte kilograma", "a unit in the genitive"},
+        {"3 1/2", "trzy i pół", "after a whole number"},
+        {"2 1/2 godziny", "dwie i pół godziny", "the whole number of the noun's gender"},
+        {"2 3/4 kg", "dwa i trzy czwarte kilograma", "parts after a whole number"},
+        {"1 1/2 kg", "półtora kilograma", "one and a half"},
+        {"od 1 1/2 roku", "od półtora roku", "one and a half after a preposition"},
+        {"1 1/2 godziny", "półtorej godziny", "one and a half of a feminine noun"},
+        {"1000 1/2", "tysiąc jedna druga", "must not fire: a whole number of four digits"},
         {"24/7", "dwadzieścia cztery/siedem", "must not fire: the numerator the larger"},
         {"1/2/3", "jeden/dwa/trzy", "must not fire: a third part"},
         {"a1/2", "a jeden/dwa", "must not fire: a letter before"},
