@@ -22,6 +22,10 @@ std::size_t hashOf(std::string_view word) {
     return hash;
 }
 
+// Rare words spelt as the forms of common ones, whose readings would mislead: "w II połowie" is the
+// half (połowa), not the catch (połów); "w II turze" the round (tura), not the aurochs (tur).
+constexpr std::string_view misleadingLemmas[] = {"połów", "tur"};
+
 }  // namespace
 
 Readings Lexicon::lookUp(std::string_view word) const {
@@ -37,6 +41,8 @@ Readings Lexicon::lookUp(std::string_view word) const {
         }
         const bool noun = reading.wordClass == WordClass::noun;
         if (!noun && reading.wordClass != WordClass::adjective) return;
+        for (std::string_view misleading : misleadingLemmas)
+            if (lemma == misleading) return;
         readings.noun = readings.noun || noun;
         readings.adjective = readings.adjective || !noun;
         if (noun && startsWithCapital(lemma)) readings.properName = true;

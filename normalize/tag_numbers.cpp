@@ -60,7 +60,8 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
     return true;
 }
 
-// H:MM or HH:MM, the hour 0 to 23 and the minutes 00 to 59; after "godz." also H.MM, or the hour alone.
+// H:MM or HH:MM, the hour 0 to 23 and the minutes 00 to 59, the seconds after them too (HH:MM:SS); after
+// "godz." also H.MM, or the hour alone.
 bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at > 2) return false;
@@ -85,6 +86,14 @@ bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         if (hour > 23) return false;
         time.minutes = static_cast<unsigned>(valueOf(t.slice(runEnd + 1, minutesEnd)));
         token.end = minutesEnd;
+        // HH:MM:SS, the seconds 00 to 59 after a colon.
+        const std::size_t secondsEnd = t.digitsEnd(minutesEnd + 1);
+        if (mark == ':' && t[minutesEnd] == ':' && secondsEnd - (minutesEnd + 1) == 2 &&
+            !isDigit(t[secondsEnd]) && !(t[secondsEnd] == ':' && isDigit(t[secondsEnd + 1])) &&
+            valueOf(t.slice(minutesEnd + 1, secondsEnd)) <= 59) {
+            time.seconds = static_cast<unsigned>(valueOf(t.slice(minutesEnd + 1, secondsEnd)));
+            token.end = secondsEnd;
+        }
     } else if (hourCase && hour >= 1 &&
                !((mark == ':' || mark == '.' || mark == ',') && isDigit(t[runEnd + 1]))) {
         token.end = runEnd;
@@ -162,7 +171,8 @@ bool tagDate(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 }
 
 // A year: four digits not starting with 0, and "r." or a form of "rok" after it, a month's name or a
-// form of "rok" before it, or "w", "przed", "od" or "sprzed" before it and no noun after it.
+// form of "rok" before it, or "w", "przed", "od" or "sprzed" before it and no noun after it; "r" glued to
+// the number needs no dot ("w 1980r"). (Two digits are no year: "w 20 r." stays a number.)
 bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at != 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
@@ -171,13 +181,19 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     YearToken value;
     value.year = year;
     token.end = runEnd;
-    // "1410 r." and "1410r."
+    // "1410 r." and "1410r."; "1410r" glued.
     const std::size_t abbreviationAt = isSpace(t[runEnd]) ? runEnd + 1 : runEnd;
-    if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2])) {
+    std::size_t abbreviationEnd = 0;
+    if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2]))
+        abbreviationEnd = abbreviationAt + 2;
+    else if (abbreviationAt == runEnd && t[runEnd] == yearAbbreviation.view()[0] && !isLetter(t[runEnd + 1]) &&
+             !isDigit(t[runEnd + 1]) && t[runEnd + 1] != '.' && t[runEnd + 1] != '-')
+        abbreviationEnd = runEnd + 1;
+    if (abbreviationEnd != 0) {
         value.withYearWord = true;
         value.grammaticalCase = pointInTimeCase(governed, Case::gen);
-        token.end = abbreviationAt + 2;
-        token.endsSentence = sentenceEndsAt(t, token.end);
+        token.end = abbreviationEnd;
+        token.endsSentence = t[abbreviationEnd - 1] == '.' && sentenceEndsAt(t, token.end);
         token.value = value;
         return true;
     }
@@ -567,6 +583,15 @@ Token tagDigits(Scan& s, std::size_t at) {
     } else if (dot != none) {
         if (auto file = tagDottedName(s, dot); file && file->begin <= at) return *file;
     }
+    // "%.250s", "%-10s": a printf format's width, the letter after it no unit.
+    const std::size_t sign = t.before(at) == '.' || t.before(at) == '-' ? at - 1 : at;
+    if (sign > 0 && t[sign - 1] == '%') {
+        CardinalToken width;
+        width.number.whole = t.slice(at, runEnd);
+        token.value = width;
+        token.end = runEnd;
+        return token;
+    }
     if (tagApostropheYear(s, at, runEnd, token) || tagCompoundPrefix(s, at, runEnd, token)) return token;
     const bool plus = t.before(at) == '+' && (at < 2 || !isLetter(t[at - 2])) && !isDigit(t[at - 2]);
     if (tagPhone(t, at, runEnd, token, plus)) {
@@ -577,7 +602,9 @@ Token tagDigits(Scan& s, std::size_t at) {
     if (tagDecade(s, at, runEnd, token) || tagOrdinalWithDot(s, at, runEnd, token)) return token;
     const bool fractionFollows = (t[runEnd] == ',' || t[runEnd] == '.') && isDigit(t[runEnd + 1]);
     if (!fractionFollows) {
-        if (tagJoinedWord(s, runEnd, valueOf(t.slice(at, runEnd)), token)) return token;
+        // Not "inet4-only", a name's number.
+        if (!isLetter(t.before(at)) && tagJoinedWord(s, runEnd, valueOf(t.slice(at, runEnd)), token))
+            return token;
         if (tagRange(s, at, runEnd, token) || tagFraction(s, at, runEnd, token)) return token;
         if (tagYear(s, at, runEnd, token) || tagDayOfMonth(s, at, runEnd, token)) return token;
     }

@@ -86,9 +86,9 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         return token;
     }
     // "II wojna", "III piętro"; not the conjunction "I" at the start of a sentence ("I dom stał"), but
-    // "I wojna światowa", a noun and its adjective.
+    // "I wojna światowa", a noun and its adjective, and "w I połowie", after a preposition.
     const Readings following = readingsAfter(t, end, s.lexicon);
-    if ((letters != "I" || following.withAdjective) && value <= highestRomanBeforeNoun && !following.empty() &&
+    if ((letters != "I" || following.withAdjective || ordinal.context.governed.any()) && value <= highestRomanBeforeNoun && !following.empty() &&
         isLetter(t[end + 1]) && !isCapital(t[end + 1])) {
         ordinal.context.following = following;
         token.value = ordinal;

@@ -52,6 +52,7 @@ struct MeasureToken {
 struct TimeToken {
     unsigned hour = 0;
     std::optional<unsigned> minutes;
+    std::optional<unsigned> seconds;  // "01:16:45": pierwsza szesnaście czterdzieści pięć
     std::optional<Case> grammaticalCase;  // none: said as written, "siódma zero pięć"
 };
 

@@ -157,15 +157,14 @@ void verbalize(const TimeToken& token, Words& words) {
     else
         addOrdinal(token.hour, {grammaticalCase, Gender::f, Number::singular}, words);
     if (!token.minutes) return;
-    const unsigned minutes = *token.minutes;
+    // Minutes and seconds below ten after a zero: "siódma zero pięć"; 00 is "zero zero".
+    const auto addTwoDigits = [&](unsigned value) {
+        if (value < 10) addCardinal(0, words);
+        addCardinal(value, words);
+    };
     // A full hour is the hour alone: "o siódmej", "wybiła siódma".
-    if (minutes == 0) return;
-    if (minutes < 10) {
-        addCardinal(0, words);
-        addCardinal(minutes, words);  // 00 is "zero zero"
-    } else {
-        addCardinal(minutes, words);
-    }
+    if (*token.minutes != 0 || token.seconds) addTwoDigits(*token.minutes);
+    if (token.seconds) addTwoDigits(*token.seconds);
 }
 
 void verbalize(const DateToken& token, Words& words) {

@@ -194,6 +194,9 @@ TEST(Normalize, Times) {
         {"7:5", "siedem:pięć", "minutes of one digit"},
         {"7:055", "siedem:zero pięć pięć", "minutes of three digits"},
         {"123:45", "sto dwadzieścia trzy:czterdzieści pięć", "an hour of three digits"},
+        {"01:16:45", "pierwsza szesnaście czterdzieści pięć", "seconds after the minutes"},
+        {"12:00:05", "dwunasta zero zero zero pięć", "a full hour with seconds: every part said"},
+        {"12:30:75", "dwunasta trzydzieści:siedemdziesiąt pięć", "must not fire: seconds above 59"},
     });
 }
 
@@ -243,6 +246,9 @@ TEST(Normalize, YearsWithR) {
         {"w 1410 r. Potem", "w tysiąc czterysta dziesiątym roku. Potem", "and before a capital"},
         {"ów 2026 r. był", "ów dwa tysiące dwudziestego szóstego roku był", "w only as a whole word"},
         {"w 20 r.", "w dwudziestu r.", "a year has four digits: a number in w's case"},
+        {"w 1980r założyć", "w tysiąc dziewięćset osiemdziesiątym roku założyć", "r glued, without its dot"},
+        {"od 2000r", "od dwutysięcznego roku", "a glued r at the end adds no dot"},
+        {"w 1980ru", "w tysiąc dziewięćset osiemdziesiątym ru", "must not fire: r the start of a word glued"},
         {"w 0999 r.", "w zero dziewięć dziewięć dziewięć r.", "nor does it start with 0"},
         {"przed 1989 r. było", "przed tysiąc dziewięćset osiemdziesiątym dziewiątym rokiem było",
          "r. declined with the year: the instrumental"},
@@ -528,6 +534,8 @@ TEST(Normalize, RomanNumerals) {
         {"XX-wieczny", "dwudziestowieczny", "a compound"},
         {"Argante II", "Argante dwa", "a title's sequel: a number"},
         {"I wojna światowa", "pierwsza wojna światowa", "a lone I before a noun and its adjective"},
+        {"w I połowie", "w pierwszej połowie", "a lone I after a preposition"},
+        {"W II połowie", "W drugiej połowie", "połowie, not the rare word it also spells (połów)"},
         {"I poszedł", "I poszedł", "must not fire: the conjunction"},
         {"I dom stał.", "I dom stał.", "must not fire: the conjunction before a noun"},
         {"witamina D", "witamina D", "must not fire: a lone D"},
@@ -628,6 +636,8 @@ TEST(Normalize, SymbolsInNamesAndBetweenNumbers) {
         {"10 €", "dziesięć euro", "after it"},
         {"0x1F", "zero x jeden F", "must not fire: a hexadecimal number"},
         {"3 x", "trzy x", "must not fire: no number after"},
+        {"\"%.250s\"", "\"%.dwieście pięćdziesiąt s\"", "must not fire: a format's width is no unit's number"},
+        {"%-10s", "%-dziesięć s", "must not fire: nor after a minus"},
         {"C+B", "C+B", "must not fire: + between letters"},
     });
 }
@@ -718,6 +728,7 @@ TEST(Normalize, CompoundAdjectives) {
         {"5-ty", "piąty", "must not fire: an ordinal's ending"},
         {"21-go", "dwudziestego pierwszego", "an ordinal's ending"},
         {"UTF-8", "UTF-osiem", "must not fire: letters before"},
+        {"--inet4-only", "--inet cztery-only", "must not fire: letters glued before the number"},
     });
 }
 
