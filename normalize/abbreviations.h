@@ -38,6 +38,7 @@ inline constexpr Adjective takZwany{"tak zwany", "tak zwani"};
 inline constexpr Adjective habilitowany{"habilitowany", "habilitowani"};
 inline constexpr Adjective biezacy{"bieżący", "bieżący"};
 inline constexpr Adjective ubiegly{"ubiegły", "ubiegli"};
+inline constexpr Adjective wyzejWymieniony{"wyżej wymieniony", "wyżej wymienieni"};
 }  // namespace adjectives
 
 inline constexpr Abbreviation abbreviations[] = {
@@ -59,6 +60,9 @@ inline constexpr Abbreviation abbreviations[] = {
     {"przyp.", "przypis"},
     {"tłum.",  "tłumacza"},
     {"kom.",   "komórka"},
+    {"j.w.",   "jak wyżej"},
+    {"nt.",    "na temat"},
+    {"ew.",    "ewentualnie"},
     // nouns, declined
     {"ul.",    {}, &nouns::ulica,       nullptr, ReadBefore::name},
     {"al.",    {}, &nouns::aleja,       nullptr, ReadBefore::name},
@@ -80,16 +84,31 @@ inline constexpr Abbreviation abbreviations[] = {
     {"godz.",  {}, &nouns::godzina},
     {"s.",     {}, &nouns::strona,      nullptr, ReadBefore::number},
     {"m.",     {}, &nouns::mieszkanie,  nullptr, ReadBefore::number},
+    {"str.",   {}, &nouns::strona,      nullptr, ReadBefore::number},
+    {"pkt.",   {}, &nouns::punkt,       nullptr, ReadBefore::number},
+    {"pkt",    {}, &nouns::punkt,       nullptr, ReadBefore::number},
+    {"ust.",   {}, &nouns::ustep,       nullptr, ReadBefore::number},
+    {"art.",   {}, &nouns::artykul,     nullptr, ReadBefore::number},
+    {"poz.",   {}, &nouns::pozycja,     nullptr, ReadBefore::number},
+    {"t.",     {}, &nouns::tom,         nullptr, ReadBefore::number},
+    {"rozdz.", {}, &nouns::rozdzial,    nullptr, ReadBefore::number},
+    {"rys.",   {}, &nouns::rysunek,     nullptr, ReadBefore::number},
+    {"tab.",   {}, &nouns::tabela,      nullptr, ReadBefore::number},
+    {"zał.",   {}, &nouns::zalacznik,   nullptr, ReadBefore::number},
+    {"wyd.",   {}, &nouns::wydanie,     nullptr, ReadBefore::number},
     // adjectives, agreeing
     {"św.",    {}, nullptr, &adjectives::swiety},
     {"tzw.",   {}, nullptr, &adjectives::takZwany},
     {"hab.",   {}, nullptr, &adjectives::habilitowany},
+    {"ww.",    {}, nullptr, &adjectives::wyzejWymieniony},
     // these often close a sentence with their own dot
     {"itd.",   "i tak dalej",         nullptr, nullptr, ReadBefore::anything, true},
     {"itp.",   "i tym podobne",       nullptr, nullptr, ReadBefore::anything, true},
     {"etc.",   "et cetera",           nullptr, nullptr, ReadBefore::anything, true},
     {"jw.",    "jak wyżej",           nullptr, nullptr, ReadBefore::anything, true},
     {"cdn.",   "ciąg dalszy nastąpi", nullptr, nullptr, ReadBefore::anything, true},
+    {"n.e.",   "naszej ery",          nullptr, nullptr, ReadBefore::anything, true},
+    {"p.n.e.", "przed naszą erą",     nullptr, nullptr, ReadBefore::anything, true},
     // and are written without it too
     {"itd",    "i tak dalej"},
     {"itp",    "i tym podobne"},

@@ -61,6 +61,26 @@ inline constexpr NounForms minuta   {{"minuta",      "minuty",        "minucie",
                                      {"minuty",      "minut",         "minutom",        "minuty",       "minutami",       "minutach"}, Gender::f};
 inline constexpr NounForms godzina  {{"godzina",     "godziny",       "godzinie",       "godzinę",      "godziną",        "godzinie"},
                                      {"godziny",     "godzin",        "godzinom",       "godziny",      "godzinami",      "godzinach"}, Gender::f};
+inline constexpr NounForms punkt    {{"punkt",       "punktu",        "punktowi",       "punkt",        "punktem",        "punkcie"},
+                                     {"punkty",      "punktów",       "punktom",        "punkty",       "punktami",       "punktach"}};
+inline constexpr NounForms ustep    {{"ustęp",       "ustępu",        "ustępowi",       "ustęp",        "ustępem",        "ustępie"},
+                                     {"ustępy",      "ustępów",       "ustępom",        "ustępy",       "ustępami",       "ustępach"}};
+inline constexpr NounForms artykul  {{"artykuł",     "artykułu",      "artykułowi",     "artykuł",      "artykułem",      "artykule"},
+                                     {"artykuły",    "artykułów",     "artykułom",      "artykuły",     "artykułami",     "artykułach"}};
+inline constexpr NounForms pozycja  {{"pozycja",     "pozycji",       "pozycji",        "pozycję",      "pozycją",        "pozycji"},
+                                     {"pozycje",     "pozycji",       "pozycjom",       "pozycje",      "pozycjami",      "pozycjach"}, Gender::f};
+inline constexpr NounForms tom      {{"tom",         "tomu",          "tomowi",         "tom",          "tomem",          "tomie"},
+                                     {"tomy",        "tomów",         "tomom",          "tomy",         "tomami",         "tomach"}};
+inline constexpr NounForms rozdzial {{"rozdział",    "rozdziału",     "rozdziałowi",    "rozdział",     "rozdziałem",     "rozdziale"},
+                                     {"rozdziały",   "rozdziałów",    "rozdziałom",     "rozdziały",    "rozdziałami",    "rozdziałach"}};
+inline constexpr NounForms rysunek  {{"rysunek",     "rysunku",       "rysunkowi",      "rysunek",      "rysunkiem",      "rysunku"},
+                                     {"rysunki",     "rysunków",      "rysunkom",       "rysunki",      "rysunkami",      "rysunkach"}};
+inline constexpr NounForms tabela   {{"tabela",      "tabeli",        "tabeli",         "tabelę",       "tabelą",         "tabeli"},
+                                     {"tabele",      "tabel",         "tabelom",        "tabele",       "tabelami",       "tabelach"}, Gender::f};
+inline constexpr NounForms zalacznik{{"załącznik",   "załącznika",    "załącznikowi",   "załącznik",    "załącznikiem",   "załączniku"},
+                                     {"załączniki",  "załączników",   "załącznikom",    "załączniki",   "załącznikami",   "załącznikach"}};
+inline constexpr NounForms wydanie  {{"wydanie",     "wydania",       "wydaniu",        "wydanie",      "wydaniem",       "wydaniu"},
+                                     {"wydania",     "wydań",         "wydaniom",       "wydania",      "wydaniami",      "wydaniach"}, Gender::n};
 // clang-format on
 
 // clang-format off

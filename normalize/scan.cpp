@@ -1,5 +1,6 @@
 #include "normalize/scan.h"
 
+#include "normalize/abbreviations.h"
 #include "normalize/calendar_words.h"
 #include "normalize/governors.h"
 #include "normalize/nouns.h"
@@ -97,6 +98,12 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     const std::string_view word = wordAfterSpace(t, end);
     // Words of one or two letters ("i", "w", "do", "to") count nothing.
     if (word.size() < 3 || isLetter(t[end + 1 + word.size()]) || isDigit(t[end + 1 + word.size()])) return {};
+    // An abbreviation is no noun the number counts: "art. 5 ust. 2" (not usta, the mouth).
+    if (t[end + 1 + word.size()] == '.') {
+        const std::string_view withDot = t.slice(end + 1, end + 2 + word.size());
+        for (const Abbreviation& a : abbreviations)
+            if (isWord(withDot, a.written)) return {};
+    }
     const Readings readings = lexicon.readingsOf(word);
     if (!readings.noun && !readings.adjective) return readings;
     const std::size_t wordEnd = end + 1 + word.size();

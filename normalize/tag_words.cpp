@@ -116,7 +116,7 @@ bool isNounForm(std::string_view word, const NounForms& noun) {
 }
 
 constexpr auto abbreviationRows =
-    indexByFirstByte<6>(abbreviations, [](const Abbreviation& a) { return a.written.view(); });
+    indexByFirstByte<12>(abbreviations, [](const Abbreviation& a) { return a.written.view(); });
 
 // The most letters an abbreviation has before its first dot, or in all.
 constexpr std::size_t longestAbbreviationWord = [] {
@@ -138,6 +138,7 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
     const unsigned char before = t.before(at);
     if (isLetter(before)) return std::nullopt;
     if (before == '.' && at >= 2 && (isLetter(t[at - 2]) || isDigit(t[at - 2]))) return std::nullopt;
+    if (before == '-' && at >= 2 && t[at - 2] == '.') return std::nullopt;  // "pon.-pt."
     const unsigned char first = lowerCase(t[at]);
     for (std::size_t k = 0; k < abbreviationRows.count[first]; ++k) {
         const Abbreviation& a = abbreviations[abbreviationRows.rows[first][k]];

@@ -335,6 +335,15 @@ TEST(Normalize, Abbreviations) {
         {"np.Ala", "na przykład Ala", "a letter touching the dot"},
         {"(np. to)", "(na przykład to)", "after a bracket"},
         {"w grze np.", "w grze na przykład.", "at the end of the text the dot stays: the sentence needs it"},
+        {"zgodnie z art. 5 ust. 2", "zgodnie z artykułem pięć ustęp dwa", "a law's parts, before a number"},
+        {"w pkt 3", "w punkcie trzy", "pkt without its dot, declined"},
+        {"na str. 12", "na stronie dwanaście", "str."},
+        {"t. 2, rozdz. 3, rys. 4", "tom dwa, rozdział trzy, rysunek cztery", "more before a number"},
+        {"t. Potem", "t. Potem", "must not fire: no number after"},
+        {"ww. pliku", "wyżej wymienionego pliku", "ww. agreeing"},
+        {"nt. błędu", "na temat błędu", "nt."},
+        {"ok. 300 r. p.n.e.", "około trzystu r. przed naszą erą.", "p.n.e."},
+        {"pon.-pt.", "pon.-pt.", "must not fire: after another abbreviation and a dash"},
     });
 }
 
@@ -360,7 +369,7 @@ TEST(Normalize, Symbols) {
         {"2 + 2 = 4", "dwa plus dwa równa się cztery", "+ and ="},
         {"Kowalski & syn", "Kowalski i syn", "&"},
         {"§ 5", "paragraf pięć", "§ at the start of the text"},
-        {"art. 5\n§ 2", "art. pięć\nparagraf dwa", "§ after a line end"},
+        {"art. 5\n§ 2", "artykuł pięć\nparagraf dwa", "§ after a line end"},
         {"a +", "a plus", "+ at the end of the text"},
         {"przycisku +.", "przycisku plus.", "+ before a mark that ends the sentence"},
         {"A&B", "A&B", "touching letters"},
