@@ -411,6 +411,29 @@ bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     return true;
 }
 
+// A number above one before a noun that is singular in an oblique case its preposition asks, and no
+// plural it could count, names the noun's place in a row: "w 3 klasie" (w trzeciej klasie), "do 3
+// klasy" (klasy no genitive plural), "od 5 roku". (Not in the accusative or nominative, where a noun in
+// the singular may still be counted: "o 5 procent".)
+bool namesASingularNoun(std::uint64_t number, const Context& context) {
+    const Readings& noun = context.following;
+    if (number < 2 || !context.governed.any() || !noun.noun || noun.collective) return false;
+    constexpr CaseSet oblique{Case::gen, Case::dat, Case::inst, Case::loc};
+    // The cases a plural noun counted after the preposition may be in: its own, and the genitive after 5
+    // and more in the accusative ("o 5 lat").
+    CaseSet counted = context.governed.cases;
+    if (counted.has(Case::acc) || counted.has(Case::nom)) counted = counted | CaseSet{Case::gen};
+    bool fits = false;
+    for (int g = 0; g < genderCount; ++g) {
+        const auto gender = static_cast<Gender>(g);
+        if (!(noun.casesOf(Number::plural, gender) & counted).empty()) return false;
+        const CaseSet singular = noun.casesOf(Number::singular, gender);
+        for (Case c : {Case::gen, Case::dat, Case::inst, Case::loc})
+            fits = fits || (singular.has(c) && oblique.has(c) && context.governed.cases.has(c));
+    }
+    return fits;
+}
+
 // Any other number: whole, grouped in thousands (by spaces or dots), with a fraction; a minus before it,
 // a unit after it.
 void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -513,7 +536,16 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     } else if (number.separator != 0) {
         token.value = DecimalToken{number};
     } else {
-        token.value = CardinalToken{number, contextOf(s, token.begin, end)};
+        CardinalToken cardinal{number, contextOf(s, token.begin, end)};
+        if (!number.minus && !number.plus && !number.afterDot && t[at] != '0' && end - at <= 3 &&
+            namesASingularNoun(valueOf(number.whole), cardinal.context)) {
+            OrdinalToken ordinal;
+            ordinal.number = valueOf(number.whole);
+            ordinal.context = cardinal.context;
+            token.value = ordinal;
+        } else {
+            token.value = cardinal;
+        }
     }
     token.end = end;
 }

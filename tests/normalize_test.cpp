@@ -465,6 +465,11 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"SCSI-1 zgodnego", "SCSI-jeden zgodnego", "must not fire: a number in a name"},
         {"Mam 5 lat.", "Mam pięć lat.", "must not fire: nothing governs"},
         {"lot 56", "lot pięćdziesiąt sześć", "must not fire: a number naming something"},
+        {"był w 3 klasie", "był w trzeciej klasie", "a singular noun after a preposition: the number is its place"},
+        {"do 3 klasy", "do trzeciej klasy", "klasy no genitive plural"},
+        {"od 5 roku życia", "od piątego roku życia", "the genitive"},
+        {"dla 2 osób", "dla dwóch osób", "must not fire: a plural counted"},
+        {"o 5 procent", "o pięć procent", "must not fire: the accusative may count a singular noun"},
     });
 }
 
