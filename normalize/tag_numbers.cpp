@@ -218,6 +218,10 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     bool afterPreposition = false;
     for (const Word& p : yearPrepositions) afterPreposition = afterPreposition || isWord(before, p);
     if (!afterPreposition || year < 1000 || year > 2199) return false;
+    // Not before a sign of arithmetic: "w 1024 * punkty".
+    const unsigned char sign = isSpace(t[runEnd]) ? t[runEnd + 1] : t[runEnd];
+    if ((sign == '*' || sign == '+' || sign == '=' || sign == '/') || (sign == '-' && isDigit(t[runEnd + 1])))
+        return false;
     std::size_t unitEnd = 0;
     if (unitAt(t, runEnd, unitEnd) || !readingsAfter(t, runEnd, s.lexicon).empty()) return false;
     value.grammaticalCase = pointInTimeCase(governed, Case::gen);
@@ -413,7 +417,7 @@ bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 
 // A number above one before a noun that is singular in an oblique case its preposition asks, and no
 // plural it could count, names the noun's place in a row: "w 3 klasie" (w trzeciej klasie), "do 3
-// klasy" (klasy no genitive plural), "od 5 roku". (Not in the accusative or nominative, where a noun in
+// klasy" (klasy no genitive plural), "w 3 wersji" (but "w 7 wersji" may count them), "od 5 roku". (Not in the accusative or nominative, where a noun in
 // the singular may still be counted: "o 5 procent".)
 bool namesASingularNoun(std::uint64_t number, const Context& context) {
     const Readings& noun = context.following;
@@ -422,7 +426,8 @@ bool namesASingularNoun(std::uint64_t number, const Context& context) {
     // The cases a plural noun counted after the preposition may be in: its own, and the genitive after 5
     // and more in the accusative ("o 5 lat").
     CaseSet counted = context.governed.cases;
-    if (counted.has(Case::acc) || counted.has(Case::nom)) counted = counted | CaseSet{Case::gen};
+    if (countOf(number) == Count::many && (counted.has(Case::acc) || counted.has(Case::nom)))
+        counted = counted | CaseSet{Case::gen};
     bool fits = false;
     for (int g = 0; g < genderCount; ++g) {
         const auto gender = static_cast<Gender>(g);

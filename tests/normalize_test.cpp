@@ -467,6 +467,8 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"lot 56", "lot pięćdziesiąt sześć", "must not fire: a number naming something"},
         {"był w 3 klasie", "był w trzeciej klasie", "a singular noun after a preposition: the number is its place"},
         {"do 3 klasy", "do trzeciej klasy", "klasy no genitive plural"},
+        {"w 3 wersji", "w trzeciej wersji", "wersji no accusative plural that three could count"},
+        {"w 7 wersji", "w siedem wersji", "must not fire: seven may count wersji in the accusative"},
         {"od 5 roku życia", "od piątego roku życia", "the genitive"},
         {"dla 2 osób", "dla dwóch osób", "must not fire: a plural counted"},
         {"o 5 procent", "o pięć procent", "must not fire: the accusative may count a singular noun"},
@@ -527,6 +529,7 @@ TEST(Normalize, YearsWithoutR) {
         {"w 2048 bajtach", "w dwóch tysiącach czterdziestu ośmiu bajtach", "must not fire: a noun counted"},
         {"do 2020", "do dwóch tysięcy dwudziestu", "must not fire: do is no year's preposition"},
         {"przed 999", "przed dziewięciuset dziewięćdziesięcioma dziewięcioma", "must not fire: three digits"},
+        {"w 1024 * 2", "w tysiącu dwudziestu czterech * dwa", "must not fire: a sign of arithmetic after it"},
     });
 }
 
