@@ -529,7 +529,7 @@ TEST(Normalize, YearsWithoutR) {
         {"w 2048 bajtach", "w dwóch tysiącach czterdziestu ośmiu bajtach", "must not fire: a noun counted"},
         {"do 2020", "do dwóch tysięcy dwudziestu", "must not fire: do is no year's preposition"},
         {"przed 999", "przed dziewięciuset dziewięćdziesięcioma dziewięcioma", "must not fire: three digits"},
-        {"w 1024 * 2", "w tysiącu dwudziestu czterech * dwa", "must not fire: a sign of arithmetic after it"},
+        {"w 1024 * 2", "w tysiącu dwudziestu czterech razy dwa", "must not fire: a sign of arithmetic after it"},
     });
 }
 
