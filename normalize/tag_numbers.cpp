@@ -575,13 +575,24 @@ bool tagApostropheYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token
 }
 
 // A number said as the first part of a compound word whose rest is written apart from it: "40/128-bitowy"
-// (czterdziesto/stodwudziestoośmiobitowy), "10 letnia" (dziesięcio letnia).
+// (czterdziesto/stodwudziestoośmiobitowy), "10 letnia" (dziesięcio letnia), "12- i 16-bitowych"
+// (dwunasto- i szesnastobitowych).
 bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     const std::uint64_t number = valueOf(t.slice(at, runEnd));
     if (number == 0 || number > 1000 || runEnd - at > 4 || t[at] == '0') return false;
     bool prefix = false;
-    if (t[runEnd] == '/' && isDigit(t[runEnd + 1])) {
+    if (t[runEnd] == '-' && isSpace(t[runEnd + 1])) {
+        // "12- i 16-bitowych": the first compound's end left to the second's.
+        for (std::string_view joining : {std::string_view(" i "), std::string_view(" lub "),
+                                         std::string_view(" albo "), std::string_view(" oraz "),
+                                         std::string_view(" czy ")}) {
+            if (!t.holdsAt(runEnd + 1, joining)) continue;
+            const std::size_t next = runEnd + 1 + joining.size();
+            const std::size_t nextEnd = t.digitsEnd(next);
+            prefix = nextEnd > next && t[nextEnd] == '-' && isLetter(t[nextEnd + 1]) && !isCapital(t[nextEnd + 1]);
+        }
+    } else if (t[runEnd] == '/' && isDigit(t[runEnd + 1])) {
         const std::size_t next = t.digitsEnd(runEnd + 1);
         prefix = t[next] == '-' && isLetter(t[next + 1]) && !isCapital(t[next + 1]);
     } else if (isSpace(t[runEnd])) {

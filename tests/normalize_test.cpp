@@ -742,6 +742,8 @@ TEST(Normalize, CompoundAdjectives) {
         {"5-cio letni", "pięcio letni", "an ending that repeats the number"},
         {"10 letnią", "dziesięcio letnią", "a compound written apart"},
         {"40/128-bitowy", "czterdziesto/stodwudziestoośmiobitowy", "two compounds sharing their end"},
+        {"12- i 16-bitowych", "dwunasto- i szesnastobitowych", "a compound's end left to the next"},
+        {"od 5- do 10", "od pięciu- do dziesięciu", "must not fire: no compound after"},
         {"5-ty", "piąty", "must not fire: an ordinal's ending"},
         {"21-go", "dwudziestego pierwszego", "an ordinal's ending"},
         {"UTF-8", "UTF-osiem", "must not fire: letters before"},
