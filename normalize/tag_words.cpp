@@ -94,8 +94,11 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
-    // "tom II", "część I"; a lone X after a noun is mostly a name ("serwer X").
-    if ((!single || letters != "X") && before.noun) {
+    // "tom II", "część I"; a lone X after a noun is mostly a name ("serwer X"), and a lone I between words
+    // in capitals a conjunction ("BŁĘDY I OGRANICZENIA").
+    const bool headingConjunction = letters == "I" && isSpace(t[end]) && isCapital(t[end + 1]) &&
+                                    !name.empty() && isCapital(static_cast<unsigned char>(name.back()));
+    if ((!single || letters != "X") && !headingConjunction && before.noun) {
         ordinal.context.preceding = before;
         ordinal.agreesWithPreceding = true;
         token.value = ordinal;

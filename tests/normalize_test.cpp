@@ -561,6 +561,7 @@ TEST(Normalize, RomanNumerals) {
         {"format DVD", "format DVD", "must not fire: no numeral"},
         {"Podaruję CI bukiet", "Podaruję CI bukiet", "must not fire: a pronoun in capitals"},
         {"obciążenie I/O", "obciążenie I/O", "must not fire: a name with a slash"},
+        {"BŁĘDY I OGRANICZENIA", "BŁĘDY I OGRANICZENIA", "must not fire: a conjunction between words in capitals"},
         {"XML", "XML", "must not fire: not a numeral's spelling"},
     });
 }
