@@ -348,6 +348,9 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
         return context;
     context.governed = numberGovernedBefore(s, begin);
     context.following = readingsAfter(s.t, end, s.lexicon);
+    // A common noun with a capital after a number starts a sentence or a heading's text: "PRZYPADEK 2
+    // Więzień skazany..."; it counts nothing.
+    if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && !context.following.properName) context.following = {};
     return context;
 }
 

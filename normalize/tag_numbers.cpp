@@ -447,7 +447,11 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t end = runEnd;
     if (runEnd - at <= 3 && t[at] != '0') {
         // Groups of exactly three digits after one space each follow a first group of one to three.
-        while (isSpace(t[end]) && t.digitsEnd(end + 1) - (end + 1) == 3) end += 4;
+        // Not before a letter that is no unit's: "180 160K" is two numbers.
+        std::size_t unitEnd = 0;
+        while (isSpace(t[end]) && t.digitsEnd(end + 1) - (end + 1) == 3 &&
+               (!isLetter(t[end + 4]) || unitAt(t, end + 4, unitEnd)))
+            end += 4;
         // Or after a dot each: a chain of two groups at least ("1.500.000"), or one before a unit
         // ("2.500 zł"); or after a comma each, as English writes them, a chain of two at least
         // ("1,000,000"; one is a decimal fraction).

@@ -125,6 +125,7 @@ TEST(Normalize, GroupedThousands) {
         {"1234 567", "tysiąc dwieście trzydzieści cztery pięćset sześćdziesiąt siedem",
          "a first group of four is no first group"},
         {"05 000", "zero pięć zero zero zero", "nor one starting with 0"},
+        {"180 160K", "sto osiemdziesiąt sto sześćdziesiąt K", "must not fire: a letter after the group"},
     });
 }
 
@@ -465,6 +466,7 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"SCSI-1 zgodnego", "SCSI-jeden zgodnego", "must not fire: a number in a name"},
         {"Mam 5 lat.", "Mam pięć lat.", "must not fire: nothing governs"},
         {"lot 56", "lot pięćdziesiąt sześć", "must not fire: a number naming something"},
+        {"PRZYPADEK 2 Więzień uciekł", "PRZYPADEK dwa Więzień uciekł", "must not fire: a capital starts the text after a heading"},
         {"był w 3 klasie", "był w trzeciej klasie", "a singular noun after a preposition: the number is its place"},
         {"do 3 klasy", "do trzeciej klasy", "klasy no genitive plural"},
         {"w 3 wersji", "w trzeciej wersji", "wersji no accusative plural that three could count"},
