@@ -619,6 +619,13 @@ Token tagDigits(Scan& s, std::size_t at) {
     Token token;
     token.begin = at;
     const std::size_t runEnd = t.digitsEnd(at);
+    // A number alone in brackets, a manual's section above all ("ls(1)"): nothing around it to read with
+    // it, nothing that governs it.
+    if (t.before(at) == '(' && t[runEnd] == ')' && runEnd - at <= 12) {
+        token.value = CardinalToken{{.whole = t.slice(at, runEnd)}, {}};
+        token.end = runEnd;
+        return token;
+    }
     // Digits in an e-mail address, a file name or a path: "jdm1@eds1.eds.com", "my_file-2.txt", "X11R6/".
     // (Looked for a short way only: an address's name is short, and a long run of such bytes is none.)
     std::size_t name = runEnd, dot = none, slash = none;

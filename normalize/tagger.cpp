@@ -320,8 +320,9 @@ __attribute__((target("avx2"))) inline __m256i inRange32(__m256i x, char low, ch
 }
 
 // The same over thirty-two bytes, where the processor has AVX2, the classes found by nibbleClasses.
-__attribute__((target("avx2"))) std::uint32_t candidates32(const unsigned char* bytes, std::size_t at) {
-    static const Lanes32 lanes = makeLanes32();
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t candidates32(const unsigned char* bytes,
+                                                                                 std::size_t at,
+                                                                                 const Lanes32& lanes) {
     const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
     const __m256i smallBefore = _mm256_or_si256(
@@ -350,6 +351,28 @@ __attribute__((target("avx2"))) std::uint32_t candidates32(const unsigned char* 
                   _mm256_set1_epi8(-1)));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
 }
+
+const Lanes32& lanes32() {
+    static const Lanes32 lanes = makeLanes32();
+    return lanes;
+}
+
+// The first block of thirty-two bytes from `at` on with a candidate, looked at while a whole block and
+// the byte after it are left and it starts before `limit`; `at` goes to it (or to where the looking
+// stopped, the mask then 0).
+__attribute__((target("avx2"))) std::uint32_t firstBlock32(const unsigned char* bytes, std::size_t size,
+                                                           std::size_t limit, std::size_t& at) {
+    const Lanes32& lanes = lanes32();
+    for (; at < limit && at + 32 + 1 <= size; at += 32)
+        if (const std::uint32_t mask = candidates32(bytes, at, lanes)) return mask;
+    return 0;
+}
+
+std::uint32_t firstBlock16(const unsigned char* bytes, std::size_t size, std::size_t limit, std::size_t& at) {
+    for (; at < limit && at + 16 + 1 <= size; at += 16)
+        if (const std::uint32_t mask = candidates16(bytes, at)) return mask;
+    return 0;
+}
 #endif
 
 }  // namespace
@@ -365,7 +388,12 @@ std::size_t candidateBlockWidth() {
 
 std::uint32_t candidatesAt(const unsigned char* bytes, std::size_t at) {
 #if defined(__SSE2__)
-    return candidateBlockWidth() == 32 ? candidates32(bytes, at) : candidates16(bytes, at);
+    if (candidateBlockWidth() == 32) {
+        std::size_t from = at;
+        const std::uint32_t mask = firstBlock32(bytes, at + 33, at + 1, from);
+        return from == at ? mask : 0;
+    }
+    return candidates16(bytes, at);
 #else
     return stops[bytes[at]] != Stop::none;
 #endif
@@ -378,15 +406,19 @@ std::size_t Tagger::nextCandidate(const unsigned char* bytes, std::size_t size, 
             blockMask_ &= blockMask_ - 1;
             if (candidate >= at_) return candidate;
         }
-        const std::size_t from = at_ > blockEnd_ ? at_ : blockEnd_;
+        std::size_t from = at_ > blockEnd_ ? at_ : blockEnd_;
         // The first byte, and the last ones where no whole block is left, are looked at one by one.
         if (from == 0 || width == 1 || from + width + 1 > size) {
             blockEnd_ = from + 1;
             return from;
         }
+#if defined(__SSE2__)
+        // Blocks with no candidate are passed over in one call.
+        blockMask_ = width == 32 ? firstBlock32(bytes, size, end_, from) : firstBlock16(bytes, size, end_, from);
+#endif
+        if (from >= end_) return from;
         blockAt_ = from;
-        blockEnd_ = from + width;
-        blockMask_ = candidatesAt(bytes, from);
+        blockEnd_ = blockMask_ != 0 ? from + width : from;
     }
 }
 
