@@ -51,13 +51,14 @@ void normalizePart(std::string_view text, std::size_t from, std::size_t to, cons
     Lexicon lexicon(morphology);
     Tagger tagger(text, lexicon, from, to);
     std::size_t copied = from;
-    while (const std::optional<Token> token = tagger.next()) {
+    Token token;
+    while (tagger.next(token)) {
         release.upTo(copied);
-        out.append(text.substr(copied, token->begin - copied));
+        out.append(text.substr(copied, token.begin - copied));
         if (!out.empty() && isLetter(out.back())) out.push(' ');
         Words words(out);
-        verbalize(*token, words);
-        copied = token->end;
+        verbalize(token, words);
+        copied = token.end;
         if (copied < text.size() && isLetter(static_cast<unsigned char>(text[copied]))) out.push(' ');
     }
     out.append(text.substr(copied, to - copied));

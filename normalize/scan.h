@@ -160,7 +160,7 @@ bool isDash(const Text& t, std::size_t at);
 // ---- The classes -------------------------------------------------------------------------------------
 
 // The token that starts at the digit at `at` (every run of digits is in one).
-Token tagDigits(Scan& s, std::size_t at);
+void tagDigits(Scan& s, std::size_t at, Token& token);
 // A number (or a Roman numeral) ending at `numberEnd` joined by '-' to letters: an ordinal's ending
 // ("90-tych") or the rest of a compound adjective ("10-letni").
 bool tagJoinedWord(Scan& s, std::size_t numberEnd, std::uint64_t number, Token& token);

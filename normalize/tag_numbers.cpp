@@ -614,9 +614,9 @@ bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token
 
 }  // namespace
 
-Token tagDigits(Scan& s, std::size_t at) {
+void tagDigits(Scan& s, std::size_t at, Token& token) {
     const Text& t = s.t;
-    Token token;
+    token = Token{};
     token.begin = at;
     const std::size_t runEnd = t.digitsEnd(at);
     // A number alone in brackets, a manual's section above all ("ls(1)"): nothing around it to read with
@@ -624,7 +624,7 @@ Token tagDigits(Scan& s, std::size_t at) {
     if (t.before(at) == '(' && t[runEnd] == ')' && runEnd - at <= 12) {
         token.value = CardinalToken{{.whole = t.slice(at, runEnd)}, {}};
         token.end = runEnd;
-        return token;
+        return;
     }
     // Digits in an e-mail address, a file name or a path: "jdm1@eds1.eds.com", "my_file-2.txt", "X11R6/".
     // (Looked for a short way only: an address's name is short, and a long run of such bytes is none.)
@@ -635,12 +635,21 @@ Token tagDigits(Scan& s, std::size_t at) {
         ++name;
     }
     if (t[name] == '@' && slash == none) {
-        if (auto email = tagEmail(s, name)) return *email;
+        if (auto email = tagEmail(s, name)) {
+            token = *email;
+            return;
+        }
     }
     if (slash != none) {
-        if (auto path = tagPath(s, slash); path && path->begin <= at) return *path;
+        if (auto path = tagPath(s, slash); path && path->begin <= at) {
+            token = *path;
+            return;
+        }
     } else if (dot != none) {
-        if (auto file = tagDottedName(s, dot); file && file->begin <= at) return *file;
+        if (auto file = tagDottedName(s, dot); file && file->begin <= at) {
+            token = *file;
+            return;
+        }
     }
     // "%.250s", "%-10s": a printf format's width, the letter after it no unit.
     const std::size_t sign = t.before(at) == '.' || t.before(at) == '-' ? at - 1 : at;
@@ -649,26 +658,25 @@ Token tagDigits(Scan& s, std::size_t at) {
         width.number.whole = t.slice(at, runEnd);
         token.value = width;
         token.end = runEnd;
-        return token;
+        return;
     }
-    if (tagApostropheYear(s, at, runEnd, token) || tagCompoundPrefix(s, at, runEnd, token)) return token;
+    if (tagApostropheYear(s, at, runEnd, token) || tagCompoundPrefix(s, at, runEnd, token)) return;
     const bool plus = t.before(at) == '+' && (at < 2 || !isLetter(t[at - 2])) && !isDigit(t[at - 2]);
     if (tagPhone(t, at, runEnd, token, plus)) {
         if (plus) token.begin = at - 1;
-        return token;
+        return;
     }
-    if (tagTime(s, at, runEnd, token) || tagDate(s, at, runEnd, token)) return token;
-    if (tagDecade(s, at, runEnd, token) || tagOrdinalWithDot(s, at, runEnd, token)) return token;
+    if (tagTime(s, at, runEnd, token) || tagDate(s, at, runEnd, token)) return;
+    if (tagDecade(s, at, runEnd, token) || tagOrdinalWithDot(s, at, runEnd, token)) return;
     const bool fractionFollows = (t[runEnd] == ',' || t[runEnd] == '.') && isDigit(t[runEnd + 1]);
     if (!fractionFollows) {
         // Not "inet4-only", a name's number.
         if (!isLetter(t.before(at)) && tagJoinedWord(s, runEnd, valueOf(t.slice(at, runEnd)), token))
-            return token;
-        if (tagRange(s, at, runEnd, token) || tagFraction(s, at, runEnd, token)) return token;
-        if (tagYear(s, at, runEnd, token) || tagDayOfMonth(s, at, runEnd, token)) return token;
+            return;
+        if (tagRange(s, at, runEnd, token) || tagFraction(s, at, runEnd, token)) return;
+        if (tagYear(s, at, runEnd, token) || tagDayOfMonth(s, at, runEnd, token)) return;
     }
     tagNumber(s, at, runEnd, token);
-    return token;
 }
 
 // Not the x of "0x1F".

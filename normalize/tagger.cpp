@@ -93,31 +93,39 @@ constexpr std::size_t longestDottedWord = [] {
     return longest;
 }();
 
-// The token the scan finds where it stopped, if any.
-std::optional<Token> tagAt(Scan& s, std::size_t at, Stop stop) {
+// The token the scan finds where it stopped, if any, into `token`.
+bool tagAt(Scan& s, std::size_t at, Stop stop, Token& token) {
     const Text& t = s.t;
+    std::optional<Token> found;
     switch (stop) {
         case Stop::digit:
-            return tagDigits(s, at);
+            tagDigits(s, at, token);
+            return true;
         case Stop::symbol:
-            return tagSymbol(s, at);
+            found = tagSymbol(s, at);
+            break;
         case Stop::abbreviationEnd:
-            if (t[at] == '.') {
-                if (auto name = tagDottedName(s, at)) return name;
-            }
-            return tagAbbreviationEndingAt(s, at);
+            if (t[at] == '.') found = tagDottedName(s, at);
+            if (!found) found = tagAbbreviationEndingAt(s, at);
+            break;
         case Stop::at:
-            return tagEmail(s, at);
+            found = tagEmail(s, at);
+            break;
         case Stop::colon:
-            return tagSchemeAddress(s, at);
+            found = tagSchemeAddress(s, at);
+            break;
         case Stop::roman:
-            return tagRoman(s, at);
+            found = tagRoman(s, at);
+            break;
         case Stop::slash:
-            return tagPath(s, at);
+            found = tagPath(s, at);
+            break;
         case Stop::none:
             break;
     }
-    return std::nullopt;
+    if (!found) return false;
+    token = std::move(*found);
+    return true;
 }
 
 // A dot after no letter, an r or g inside a word, and a capital inside a word stop nothing: they are
@@ -293,8 +301,31 @@ std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
 }
 
 struct Lanes32 {
-    __m256i low, high, always, atWordStart, lasts[dotlessEndings.second], befores[dotlessEndings.second];
+    __m256i low, high, always, atWordStart;
+    // For the small letters (high halves 6 and 7), by low half: a bit for each of dotlessEndings whose
+    // last letter (or, lower-cased, next to last) the byte is.
+    __m256i lasts6, lasts7, befores6, befores7;
 };
+
+// Those bits, one table a high half.
+struct PairBits {
+    std::array<std::uint8_t, 16> lasts6{}, lasts7{}, befores6{}, befores7{};
+};
+
+constexpr PairBits pairBits = [] {
+    PairBits bits;
+    if (dotlessEndings.second > 8) throw "more endings than a byte has bits";
+    for (std::size_t i = 0; i < dotlessEndings.second; ++i) {
+        const LetterPair pair = dotlessEndings.first[i];
+        for (const unsigned char c : {pair.last, pair.before})
+            if (c < 0x60 || c > 0x7F) throw "an ending that is not small letters";
+        auto& lasts = pair.last < 0x70 ? bits.lasts6 : bits.lasts7;
+        auto& befores = pair.before < 0x70 ? bits.befores6 : bits.befores7;
+        lasts[pair.last & 0x0F] |= static_cast<std::uint8_t>(1u << i);
+        befores[pair.before & 0x0F] |= static_cast<std::uint8_t>(1u << i);
+    }
+    return bits;
+}();
 
 __attribute__((target("avx2"))) Lanes32 makeLanes32() {
     Lanes32 made;
@@ -307,16 +338,34 @@ __attribute__((target("avx2"))) Lanes32 makeLanes32() {
     made.high = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
     made.always = _mm256_set1_epi8(static_cast<char>(nibbleClasses.always));
     made.atWordStart = _mm256_set1_epi8(static_cast<char>(nibbleClasses.atWordStart));
-    for (std::size_t i = 0; i < dotlessEndings.second; ++i) {
-        made.lasts[i] = _mm256_set1_epi8(static_cast<char>(dotlessEndings.first[i].last));
-        made.befores[i] = _mm256_set1_epi8(static_cast<char>(dotlessEndings.first[i].before));
+    alignas(32) std::uint8_t both[4][32];
+    for (int i = 0; i < 32; ++i) {
+        both[0][i] = pairBits.lasts6[i % 16];
+        both[1][i] = pairBits.lasts7[i % 16];
+        both[2][i] = pairBits.befores6[i % 16];
+        both[3][i] = pairBits.befores7[i % 16];
     }
+    made.lasts6 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[0]));
+    made.lasts7 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[1]));
+    made.befores6 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[2]));
+    made.befores7 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[3]));
     return made;
 }
 
 __attribute__((target("avx2"))) inline __m256i inRange32(__m256i x, char low, char high) {
     return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(low)), x),
                             _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(high)), x));
+}
+
+// The bits of pairBits for each byte of `x`, in the tables of their high halves (none for other bytes).
+__attribute__((target("avx2"), always_inline)) inline __m256i pairBitsOf(__m256i x, __m256i table6,
+                                                                          __m256i table7) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(x, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+    return _mm256_or_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(table6, low), _mm256_cmpeq_epi8(high, _mm256_set1_epi8(6))),
+        _mm256_and_si256(_mm256_shuffle_epi8(table7, low), _mm256_cmpeq_epi8(high, _mm256_set1_epi8(7))));
 }
 
 // The same over thirty-two bytes, where the processor has AVX2, the classes found by nibbleClasses.
@@ -334,12 +383,10 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t candidates32
     // Set where the byte is in the class: its bits are not all clear.
     const __m256i always = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.always), zero);
     const __m256i wordStart = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.atWordStart), zero);
-    __m256i wordEnd = zero;
-#pragma GCC unroll 16
-    for (std::size_t i = 0; i < dotlessEndings.second; ++i)
-        wordEnd =
-            _mm256_or_si256(wordEnd, _mm256_and_si256(_mm256_cmpeq_epi8(v, lanes.lasts[i]),
-                                                      _mm256_cmpeq_epi8(smallBefore, lanes.befores[i])));
+    // The ending's bits of the byte and of the one before it, in the tables of their high halves.
+    const __m256i pairs = _mm256_and_si256(pairBitsOf(v, lanes.lasts6, lanes.lasts7),
+                                           pairBitsOf(smallBefore, lanes.befores6, lanes.befores7));
+    const __m256i wordEnd = _mm256_andnot_si256(_mm256_cmpeq_epi8(pairs, zero), _mm256_set1_epi8(-1));
     const __m256i letterBefore = inRange32(smallBefore, 'a', 'z');
     const __m256i letterAfter = inRange32(_mm256_or_si256(after, _mm256_set1_epi8(0x20)), 'a', 'z');
     // `always` and `wordStart` are set where the byte is not in the class.
@@ -426,12 +473,12 @@ bool mayStop(const unsigned char* bytes, std::size_t size, std::size_t at) {
     return mayStopAt(bytes, size, at, stops[bytes[at]]);
 }
 
-std::optional<Token> Tagger::next() {
+bool Tagger::next(Token& token) {
     if (pending_) {
-        std::optional<Token> token = std::move(pending_);
+        token = std::move(*pending_);
         pending_.reset();
-        at_ = lastEnd_ = token->end;
-        return token;
+        at_ = lastEnd_ = token.end;
+        return true;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const std::size_t size = text_.size();
@@ -446,26 +493,34 @@ std::optional<Token> Tagger::next() {
             continue;
         }
         Scan scan{text, lexicon_, lastEnd_, numberEnd_, numberGovernment_, numberWasHour_};
-        if (std::optional<Token> token = tagAt(scan, at_, stop)) {
-            if (token->begin < lastEnd_) token->begin = lastEnd_;
-            at_ = lastEnd_ = token->end;
-            const bool number = std::holds_alternative<CardinalToken>(token->value) ||
-                                std::holds_alternative<MeasureToken>(token->value) ||
-                                std::holds_alternative<DecimalToken>(token->value);
-            if (number && !token->endsSentence) {
-                const bool hexadecimal = token->end - token->begin == 1 && bytes[token->begin] == '0';
-                pending_ = timesAfter(text, token->end, hexadecimal);
+        if (tagAt(scan, at_, stop, token)) {
+            if (token.begin < lastEnd_) token.begin = lastEnd_;
+            at_ = lastEnd_ = token.end;
+            const bool number = std::holds_alternative<CardinalToken>(token.value) ||
+                                std::holds_alternative<MeasureToken>(token.value) ||
+                                std::holds_alternative<DecimalToken>(token.value);
+            // A times sign after it, directly or past one space ("3 x 5"): looked for only where one is.
+            const unsigned char next = isSpace(text[token.end]) ? text[token.end + 1] : text[token.end];
+            if (number && !token.endsSentence && timesSigns.view().find(static_cast<char>(next)) != std::string_view::npos) {
+                const bool hexadecimal = token.end - token.begin == 1 && bytes[token.begin] == '0';
+                pending_ = timesAfter(text, token.end, hexadecimal);
             }
-            if (const auto governed = governmentOfNumber(token->value)) {
-                numberEnd_ = token->end;
+            if (const auto governed = governmentOfNumber(token.value)) {
+                numberEnd_ = token.end;
                 numberGovernment_ = *governed;
-                numberWasHour_ = std::holds_alternative<TimeToken>(token->value);
+                numberWasHour_ = std::holds_alternative<TimeToken>(token.value);
             }
-            return token;
+            return true;
         }
         ++at_;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<Token> Tagger::next() {
+    Token token;
+    if (!next(token)) return std::nullopt;
+    return token;
 }
 
 }  // namespace mowa::normalize

@@ -160,6 +160,8 @@ public:
           blockEnd_(from) {}
     // The next token, or none at the end of the text.
     std::optional<Token> next();
+    // The same into `token` (false at the end of the text): no token is copied on its way out.
+    bool next(Token& token);
 
 private:
     // The next byte from at_ on that the scan may stop at (or the end of the text), found a block of
