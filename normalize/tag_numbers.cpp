@@ -622,7 +622,9 @@ void tagDigits(Scan& s, std::size_t at, Token& token) {
     // A number alone in brackets, a manual's section above all ("ls(1)"): nothing around it to read with
     // it, nothing that governs it.
     if (t.before(at) == '(' && t[runEnd] == ')' && runEnd - at <= 12) {
-        token.value = CardinalToken{{.whole = t.slice(at, runEnd)}, {}};
+        CardinalToken alone;
+        alone.number.whole = t.slice(at, runEnd);
+        token.value = alone;
         token.end = runEnd;
         return;
     }
