@@ -172,6 +172,7 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at);
 std::optional<Token> tagEmail(Scan& s, std::size_t at);
 std::optional<Token> tagSchemeAddress(Scan& s, std::size_t colon);
 std::optional<Token> tagDottedName(Scan& s, std::size_t dot);
+std::optional<Token> tagTechnicalName(Scan& s, std::size_t dot);
 std::optional<Token> tagPath(Scan& s, std::size_t slash);
 // The abbreviation that ends at `at`: at its dot, or at the last letter of one without a dot.
 std::optional<Token> tagAbbreviationEndingAt(Scan& s, std::size_t at);

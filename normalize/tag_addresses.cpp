@@ -49,6 +49,20 @@ std::size_t trimAddressEnd(const Text& t, std::size_t from, std::size_t end) {
     return end;
 }
 
+// The end of a name of name bytes and dots that starts at `begin` and holds the dot at `dot` (a dot
+// after its last part is left out: "init.d." ends a sentence); none where a word goes on after it.
+std::optional<std::size_t> dottedNameAround(const Scan& s, std::size_t begin, std::size_t dot) {
+    const Text& t = s.t;
+    const auto finish = runEnd(dot + 1, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t[i + 1]));
+    });
+    if (!finish) return std::nullopt;
+    const std::size_t end = *finish;
+    if (isLetter(t[end]) || t[end] == '/' || t[end] == '@') return std::nullopt;
+    if (!(isLetter(t[begin]) || isDigit(t[begin]))) return std::nullopt;
+    return end;
+}
+
 bool endsInNameEnding(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
@@ -162,17 +176,59 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     if (isLetter(t.before(begin)) || t.before(begin) == '@' || t.before(begin) == '/') return std::nullopt;
     const std::string_view first = t.slice(begin, t.lettersEnd(begin));
     if (first == wwwLetters || isWord(first, "www")) return tagWebAddress(s, begin);
-    const auto finish = runEnd(dot + 1, longestName, [&](std::size_t i) {
-        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t[i + 1]));
-    });
-    if (!finish) return std::nullopt;
-    const std::size_t end = *finish;
-    if (isLetter(t[end]) || t[end] == '/' || t[end] == '@') return std::nullopt;
-    const std::string_view name = t.slice(begin, end);
-    if (!endsInNameEnding(name) || !(isLetter(t[begin]) || isDigit(t[begin]))) return std::nullopt;
+    const auto name = dottedNameAround(s, begin, dot);
+    if (!name || !endsInNameEnding(t.slice(begin, *name))) return std::nullopt;
     Token token;
     token.begin = begin;
-    token.end = end;
+    token.end = *name;
+    token.value = AddressToken{t.slice(begin, *name)};
+    return token;
+}
+
+// At a dot that no abbreviation ends: a name of a program, a setting or a file whose ending is no known
+// type ("hosts.deny", "init.d", "update-rc.d", "i18n.commitEncoding"). It is a name where a digit, '-'
+// or '_' is in it or just before it, where a small letter is followed by a capital inside it, where it
+// ends in a folder's ".d", or where the dictionary knows none of its words of two letters or more; two words
+// of prose with the space after their dot left out ("koniec.potem") stay as they are.
+std::optional<Token> tagTechnicalName(Scan& s, std::size_t dot) {
+    const Text& t = s.t;
+    if (!(isLetter(t[dot + 1]) && t[dot + 1] < 0x80 && !isCapital(t[dot + 1])) || !isNameByte(t.before(dot)))
+        return std::nullopt;
+    const auto start = runStart(dot, s.lastEnd, longestName, [&](std::size_t i) {
+        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t.before(i)));
+    });
+    if (!start) return std::nullopt;
+    const std::size_t begin = *start;
+    if (isLetter(t.before(begin)) || t.before(begin) == '@' || t.before(begin) == '/' ||
+        t.before(begin) == '.')
+        return std::nullopt;
+    const auto end = dottedNameAround(s, begin, dot);
+    if (!end) return std::nullopt;
+    const std::string_view name = t.slice(begin, *end);
+    // A folder's ".d" ("init.d", "cron.d") marks a name too.
+    bool marked =
+        isDigit(t.before(begin)) || (t[*end - 2] == '.' && isLetter(t[*end - 1]) && !isCapital(t[begin]));
+    bool anyWord = false, knownWord = false;
+    for (std::size_t at = begin; at < *end;) {
+        const unsigned char c = t[at];
+        if (c >= 0x80) return std::nullopt;  // a Polish letter: words of prose
+        if (isDigit(c) || c == '-' || c == '_') marked = true;
+        if (at > begin && isCapital(c) && isLetter(t.before(at)) && !isCapital(t.before(at))) marked = true;
+        if (!isLetter(c)) {
+            ++at;
+            continue;
+        }
+        const std::size_t wordEnd = t.lettersEnd(at);
+        if (wordEnd - at >= 2) {
+            anyWord = true;
+            knownWord = knownWord || s.lexicon.readingsOf(t.slice(at, wordEnd)).known;
+        }
+        at = wordEnd;
+    }
+    if (!marked && !(anyWord && !knownWord && s.lexicon.hasDictionary())) return std::nullopt;
+    Token token;
+    token.begin = begin;
+    token.end = *end;
     token.value = AddressToken{name};
     return token;
 }

@@ -107,6 +107,7 @@ bool tagAt(Scan& s, std::size_t at, Stop stop, Token& token) {
         case Stop::abbreviationEnd:
             if (t[at] == '.') found = tagDottedName(s, at);
             if (!found) found = tagAbbreviationEndingAt(s, at);
+            if (!found && t[at] == '.') found = tagTechnicalName(s, at);
             break;
         case Stop::at:
             found = tagEmail(s, at);
