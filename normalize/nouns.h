@@ -125,6 +125,17 @@ inline constexpr NounForms mila     {{"mila",        "mili",          "mili",   
                                      {"mile",        "mil",           "milom",          "mile",         "milami",         "milach"}, Gender::f};
 inline constexpr NounForms miesiac  {{"miesiąc",     "miesiąca",      "miesiącowi",     "miesiąc",      "miesiącem",      "miesiącu"},
                                      {"miesiące",    "miesięcy",      "miesiącom",      "miesiące",     "miesiącami",     "miesiącach"}};
+inline constexpr NounForms sekcja   {{"sekcja",      "sekcji",        "sekcji",         "sekcję",       "sekcją",         "sekcji"},
+                                     {"sekcje",      "sekcji",        "sekcjom",        "sekcje",       "sekcjami",       "sekcjach"}, Gender::f};
+inline constexpr NounForms czesc    {{"część",       "części",        "części",         "część",        "częścią",        "części"},
+                                     {"części",      "części",        "częściom",       "części",       "częściami",      "częściach"}, Gender::f};
 // clang-format on
+
+// Parts of a text named by their number: after one of them "N." is that part's ordinal, one part each
+// ("Sekcja 8. podręcznika", sekcja ósma; "w sekcjach 1. i 8.", w sekcjach pierwszej i ósmej), not the
+// next noun's.
+inline constexpr const NounForms* numberedParts[] = {
+    &sekcja, &czesc, &rozdzial, &punkt, &ustep, &artykul, &tom, &strona, &tabela, &rysunek, &zalacznik,
+};
 
 }  // namespace mowa::normalize::nouns

@@ -186,8 +186,9 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t abbreviationEnd = 0;
     if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2]))
         abbreviationEnd = abbreviationAt + 2;
-    else if (abbreviationAt == runEnd && t[runEnd] == yearAbbreviation.view()[0] && !isLetter(t[runEnd + 1]) &&
-             !isDigit(t[runEnd + 1]) && t[runEnd + 1] != '.' && t[runEnd + 1] != '-')
+    else if (abbreviationAt == runEnd && t[runEnd] == yearAbbreviation.view()[0] &&
+             !isLetter(t[runEnd + 1]) && !isDigit(t[runEnd + 1]) && t[runEnd + 1] != '.' &&
+             t[runEnd + 1] != '-')
         abbreviationEnd = runEnd + 1;
     if (abbreviationEnd != 0) {
         value.withYearWord = true;
@@ -306,6 +307,33 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     return true;
 }
 
+// The forms of one of the numberedParts before the number at `at` ("Sekcja 8."), or before the number
+// with a dot that this one is joined to ("sekcjach 1. i 8."), as one part: its cases in the singular.
+Readings numberedPartBefore(const Text& t, std::size_t at) {
+    static constexpr std::string_view joining[] = {"i", "lub", "oraz", "albo", "a", "do"};
+    std::string_view word = wordBeforeSpace(t, at, 12);
+    std::size_t wordAt = at - 1 - word.size();
+    for (std::string_view join : joining) {
+        if (word != join || wordAt < 3 || !isSpace(t[wordAt - 1]) || t[wordAt - 2] != '.' ||
+            !isDigit(t[wordAt - 3]))
+            continue;
+        std::size_t first = wordAt - 3;
+        while (first > 0 && isDigit(t[first - 1])) --first;
+        word = wordBeforeSpace(t, first, 12);
+        break;
+    }
+    Readings part;
+    if (word.empty() || word.back() == '.') return part;
+    for (const NounForms* noun : nouns::numberedParts)
+        for (Case c : {Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc})
+            for (Number n : {Number::singular, Number::plural})
+                if (isWord(word, (*noun)(c, n)))
+                    part.cases[static_cast<int>(Number::singular)][static_cast<int>(noun->gender)] |=
+                        CaseSet{c}.bits();
+    part.noun = part.known = !part.empty();
+    return part;
+}
+
 // "5. klasie", "1. miejsce": a number and a dot before a noun (or an adjective), in small letters, is an
 // ordinal; at the start of a line (a list's item) or before a capital it stays a number.
 bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -324,6 +352,15 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
     }
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
+    if (const Readings part = numberedPartBefore(t, at); !part.empty()) {
+        OrdinalToken ordinal;
+        ordinal.number = valueOf(t.slice(at, runEnd));
+        ordinal.context.preceding = part;
+        ordinal.agreesWithPreceding = true;
+        token.value = ordinal;
+        token.end = runEnd + 1;
+        return true;
+    }
     Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
     // "od 1. do 11. jednostki", "2. i 3. klasy": the noun comes after the second.
     static constexpr std::string_view joining[] = {"do", "i", "lub", "oraz", "albo", "a"};
@@ -356,7 +393,8 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const std::size_t dash = spaced ? runEnd + 1 : runEnd;
     const std::size_t to = dash + (spaced ? 2 : 1);
     // Neither starts with 0, but for 0 itself ("0-1"): "00-950" is a postal code.
-    if (!isDash(t, dash) || !isDigit(t[to]) || (t[at] == '0' && runEnd - at > 1) || t[to] == '0') return false;
+    if (!isDash(t, dash) || !isDigit(t[to]) || (t[at] == '0' && runEnd - at > 1) || t[to] == '0')
+        return false;
     if (minusBefore(t, at) || isLetter(t.before(at))) return false;
     const std::size_t toEnd = t.digitsEnd(to);
     if (runEnd - at > 4 || toEnd - to > 4) return false;
@@ -417,8 +455,8 @@ bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 
 // A number above one before a noun that is singular in an oblique case its preposition asks, and no
 // plural it could count, names the noun's place in a row: "w 3 klasie" (w trzeciej klasie), "do 3
-// klasy" (klasy no genitive plural), "w 3 wersji" (but "w 7 wersji" may count them), "od 5 roku". (Not in the accusative or nominative, where a noun in
-// the singular may still be counted: "o 5 procent".)
+// klasy" (klasy no genitive plural), "w 3 wersji" (but "w 7 wersji" may count them), "od 5 roku". (Not in the
+// accusative or nominative, where a noun in the singular may still be counted: "o 5 procent".)
 bool namesASingularNoun(std::uint64_t number, const Context& context) {
     const Readings& noun = context.following;
     if (number < 2 || !context.governed.any() || !noun.noun || noun.collective) return false;
@@ -476,7 +514,7 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
                           (decimalComma ||
                            (t[chain] != ',' &&
                             (groups >= 2 || (groups == 1 && (unitAt(t, chain, unitEnd) ||
-                                                              readingsAfter(t, chain, s.lexicon).noun)))));
+                                                             readingsAfter(t, chain, s.lexicon).noun)))));
             }
             if (grouped) end = chain;
         }
@@ -588,13 +626,14 @@ bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token
     bool prefix = false;
     if (t[runEnd] == '-' && isSpace(t[runEnd + 1])) {
         // "12- i 16-bitowych": the first compound's end left to the second's.
-        for (std::string_view joining : {std::string_view(" i "), std::string_view(" lub "),
-                                         std::string_view(" albo "), std::string_view(" oraz "),
-                                         std::string_view(" czy ")}) {
+        for (std::string_view joining :
+             {std::string_view(" i "), std::string_view(" lub "), std::string_view(" albo "),
+              std::string_view(" oraz "), std::string_view(" czy ")}) {
             if (!t.holdsAt(runEnd + 1, joining)) continue;
             const std::size_t next = runEnd + 1 + joining.size();
             const std::size_t nextEnd = t.digitsEnd(next);
-            prefix = nextEnd > next && t[nextEnd] == '-' && isLetter(t[nextEnd + 1]) && !isCapital(t[nextEnd + 1]);
+            prefix =
+                nextEnd > next && t[nextEnd] == '-' && isLetter(t[nextEnd + 1]) && !isCapital(t[nextEnd + 1]);
         }
     } else if (t[runEnd] == '/' && isDigit(t[runEnd + 1])) {
         const std::size_t next = t.digitsEnd(runEnd + 1);
@@ -673,8 +712,7 @@ void tagDigits(Scan& s, std::size_t at, Token& token) {
     const bool fractionFollows = (t[runEnd] == ',' || t[runEnd] == '.') && isDigit(t[runEnd + 1]);
     if (!fractionFollows) {
         // Not "inet4-only", a name's number.
-        if (!isLetter(t.before(at)) && tagJoinedWord(s, runEnd, valueOf(t.slice(at, runEnd)), token))
-            return;
+        if (!isLetter(t.before(at)) && tagJoinedWord(s, runEnd, valueOf(t.slice(at, runEnd)), token)) return;
         if (tagRange(s, at, runEnd, token) || tagFraction(s, at, runEnd, token)) return;
         if (tagYear(s, at, runEnd, token) || tagDayOfMonth(s, at, runEnd, token)) return;
     }
