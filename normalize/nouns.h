@@ -125,6 +125,20 @@ inline constexpr NounForms mila     {{"mila",        "mili",          "mili",   
                                      {"mile",        "mil",           "milom",          "mile",         "milami",         "milach"}, Gender::f};
 inline constexpr NounForms miesiac  {{"miesiąc",     "miesiąca",      "miesiącowi",     "miesiąc",      "miesiącem",      "miesiącu"},
                                      {"miesiące",    "miesięcy",      "miesiącom",      "miesiące",     "miesiącami",     "miesiącach"}};
+inline constexpr NounForms wolt     {{"wolt",        "wolta",         "woltowi",        "wolt",         "woltem",         "wolcie"},
+                                     {"wolty",       "woltów",        "woltom",         "wolty",        "woltami",        "woltach"}};
+inline constexpr NounForms kilowolt {{"kilowolt",    "kilowolta",     "kilowoltowi",    "kilowolt",     "kilowoltem",     "kilowolcie"},
+                                     {"kilowolty",   "kilowoltów",    "kilowoltom",     "kilowolty",    "kilowoltami",    "kilowoltach"}};
+inline constexpr NounForms miliwolt {{"miliwolt",    "miliwolta",     "miliwoltowi",    "miliwolt",     "miliwoltem",     "miliwolcie"},
+                                     {"miliwolty",   "miliwoltów",    "miliwoltom",     "miliwolty",    "miliwoltami",    "miliwoltach"}};
+inline constexpr NounForms miliamper{{"miliamper",   "miliampera",    "miliamperowi",   "miliamper",    "miliamperem",    "miliamperze"},
+                                     {"miliampery",  "miliamperów",   "miliamperom",    "miliampery",   "miliamperami",   "miliamperach"}};
+inline constexpr NounForms kilowat  {{"kilowat",     "kilowata",      "kilowatowi",     "kilowat",      "kilowatem",      "kilowacie"},
+                                     {"kilowaty",    "kilowatów",     "kilowatom",      "kilowaty",     "kilowatami",     "kilowatach"}};
+inline constexpr NounForms miliamperogodzina{{"miliamperogodzina", "miliamperogodziny", "miliamperogodzinie", "miliamperogodzinę", "miliamperogodziną", "miliamperogodzinie"},
+                                     {"miliamperogodziny", "miliamperogodzin", "miliamperogodzinom", "miliamperogodziny", "miliamperogodzinami", "miliamperogodzinach"}, Gender::f};
+inline constexpr NounForms kilowatogodzina{{"kilowatogodzina", "kilowatogodziny", "kilowatogodzinie", "kilowatogodzinę", "kilowatogodziną", "kilowatogodzinie"},
+                                     {"kilowatogodziny", "kilowatogodzin", "kilowatogodzinom", "kilowatogodziny", "kilowatogodzinami", "kilowatogodzinach"}, Gender::f};
 inline constexpr NounForms sekcja   {{"sekcja",      "sekcji",        "sekcji",         "sekcję",       "sekcją",         "sekcji"},
                                      {"sekcje",      "sekcji",        "sekcjom",        "sekcje",       "sekcjami",       "sekcjach"}, Gender::f};
 inline constexpr NounForms czesc    {{"część",       "części",        "części",         "część",        "częścią",        "części"},

@@ -356,7 +356,7 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
 
 namespace {
 
-constexpr auto unitRows = indexByFirstByte<12>(units, [](const Unit& unit) { return unit.sign.view(); });
+constexpr auto unitRows = indexByFirstByte<16>(units, [](const Unit& unit) { return unit.sign.view(); });
 
 const Abbreviation* abbreviationWritten(std::string_view written) {
     for (const Abbreviation& a : abbreviations)

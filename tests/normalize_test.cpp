@@ -709,7 +709,14 @@ TEST(Normalize, MoreUnits) {
         {"5st.C", "pięć stopni Celsjusza", "st.C"},
         {"do 5 MB", "do pięciu megabajtów", "in the preposition's case"},
         {"z 2 GB", "z dwóch gigabajtów", "z before an amount: the genitive"},
+        {"110 V lub 220-240 V", "sto dziesięć woltów lub od dwustu dwudziestu do dwustu czterdziestu woltów",
+         "V, and a range of it"},
+        {"2 kV", "dwa kilowolty", "kV"},
+        {"500 mA", "pięćset miliamperów", "mA"},
+        {"3000 mAh", "trzy tysiące miliamperogodzin", "mAh"},
+        {"2 kWh", "dwie kilowatogodziny", "kWh: feminine"},
         {"5 MBit", "pięć MBit", "must not fire: a letter after"},
+        {"5 Vip", "pięć Vip", "must not fire: a word of a capital"},
     });
 }
 
