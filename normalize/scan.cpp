@@ -402,4 +402,29 @@ bool isDash(const Text& t, std::size_t at) {
     return t[at] == '-' || t[at] == 0x96;  // '-' and the en dash
 }
 
+Readings numberedPartBefore(const Text& t, std::size_t at) {
+    static constexpr std::string_view joining[] = {"i", "lub", "oraz", "albo", "a", "do"};
+    std::string_view word = wordBeforeSpace(t, at, 12);
+    std::size_t wordAt = at - 1 - word.size();
+    for (std::string_view join : joining) {
+        if (word != join || wordAt < 3 || !isSpace(t[wordAt - 1]) || t[wordAt - 2] != '.' ||
+            !isDigit(t[wordAt - 3]))
+            continue;
+        std::size_t first = wordAt - 3;
+        while (first > 0 && isDigit(t[first - 1])) --first;
+        word = wordBeforeSpace(t, first, 12);
+        break;
+    }
+    Readings part;
+    if (word.empty() || word.back() == '.') return part;
+    for (const NounForms* noun : nouns::numberedParts)
+        for (Case c : {Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc})
+            for (Number n : {Number::singular, Number::plural})
+                if (isWord(word, (*noun)(c, n)))
+                    part.cases[static_cast<int>(Number::singular)][static_cast<int>(noun->gender)] |=
+                        CaseSet{c}.bits();
+    part.noun = part.known = !part.empty();
+    return part;
+}
+
 }  // namespace mowa::normalize

@@ -125,6 +125,11 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon);
 // The readings of the word before `at` past one space.
 Readings readingsBefore(const Text& t, std::size_t at, Lexicon& lexicon);
 
+// The forms of one of the numberedParts before the number at `at` ("Sekcja 8.", "tom II"), or before the
+// number with a dot that this one is joined to ("sekcjach 1. i 8."), as one part: its cases in the
+// singular. Empty where there is none.
+Readings numberedPartBefore(const Text& t, std::size_t at);
+
 // The month (1 to 12) whose name is `word` (in the genitive, or in the nominative where `nominative`
 // is given and set for it), its first letter perhaps a capital; 0 for none.
 int monthOf(std::string_view word, bool* nominative = nullptr);

@@ -307,33 +307,6 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     return true;
 }
 
-// The forms of one of the numberedParts before the number at `at` ("Sekcja 8."), or before the number
-// with a dot that this one is joined to ("sekcjach 1. i 8."), as one part: its cases in the singular.
-Readings numberedPartBefore(const Text& t, std::size_t at) {
-    static constexpr std::string_view joining[] = {"i", "lub", "oraz", "albo", "a", "do"};
-    std::string_view word = wordBeforeSpace(t, at, 12);
-    std::size_t wordAt = at - 1 - word.size();
-    for (std::string_view join : joining) {
-        if (word != join || wordAt < 3 || !isSpace(t[wordAt - 1]) || t[wordAt - 2] != '.' ||
-            !isDigit(t[wordAt - 3]))
-            continue;
-        std::size_t first = wordAt - 3;
-        while (first > 0 && isDigit(t[first - 1])) --first;
-        word = wordBeforeSpace(t, first, 12);
-        break;
-    }
-    Readings part;
-    if (word.empty() || word.back() == '.') return part;
-    for (const NounForms* noun : nouns::numberedParts)
-        for (Case c : {Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc})
-            for (Number n : {Number::singular, Number::plural})
-                if (isWord(word, (*noun)(c, n)))
-                    part.cases[static_cast<int>(Number::singular)][static_cast<int>(noun->gender)] |=
-                        CaseSet{c}.bits();
-    part.noun = part.known = !part.empty();
-    return part;
-}
-
 // "5. klasie", "1. miejsce": a number and a dot before a noun (or an adjective), in small letters, is an
 // ordinal; at the start of a line (a list's item) or before a capital it stays a number.
 bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {

@@ -10,8 +10,9 @@ namespace {
 // ---- Roman numerals ----------------------------------------------------------------------------------
 
 // Capitals that spell a Roman numeral but are read as letters: acronyms.
-constexpr std::string_view romanAcronyms[] = {"CD", "CC", "DC", "CM",  "MC",  "MM",  "CV",  "DI",  "LI", "MI",
-                                              "CL", "MD", "CI", "DIV", "MIX", "CIV", "MIL", "DCC", "LCD", "XXX"};
+constexpr std::string_view romanAcronyms[] = {"CD",  "CC",  "DC",  "CM",  "MC",  "MM", "CV",
+                                              "DI",  "LI",  "MI",  "CL",  "MD",  "CI", "DIV",
+                                              "MIX", "CIV", "MIL", "DCC", "LCD", "XXX"};
 
 // The highest Roman numeral read before a noun: a number, a class, a congress; higher ones before a noun
 // are mostly words in capitals.
@@ -85,11 +86,20 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
+    // "tom II powieści", "Część I książki": a part named by its number is numbered after it.
+    if (const Readings part = numberedPartBefore(t, at); !part.empty()) {
+        ordinal.context.preceding = part;
+        ordinal.agreesWithPreceding = true;
+        token.value = ordinal;
+        return token;
+    }
     // "II wojna", "III piętro"; not the conjunction "I" at the start of a sentence ("I dom stał"), but
-    // "I wojna światowa", a noun and its adjective, and "w I połowie", after a preposition.
+    // "I wojna światowa", a noun and its adjective, "w I połowie", after a preposition, and "do końca I
+    // połowy", after a noun.
     const Readings following = readingsAfter(t, end, s.lexicon);
-    if ((letters != "I" || following.withAdjective || ordinal.context.governed.any()) && value <= highestRomanBeforeNoun && !following.empty() &&
-        isLetter(t[end + 1]) && !isCapital(t[end + 1])) {
+    if ((letters != "I" || following.withAdjective || ordinal.context.governed.any() || before.noun) &&
+        value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) &&
+        !isCapital(t[end + 1])) {
         ordinal.context.following = following;
         token.value = ordinal;
         return token;
