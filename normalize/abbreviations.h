@@ -47,6 +47,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"tzn.",   "to znaczy"},
     {"tj.",    "to jest"},
     {"m.in.",  "między innymi"},
+    {"m. in.", "między innymi"},  // written apart, as often
     {"ok.",    "około"},
     {"wg",     "według"},
     {"zob.",   "zobacz"},

@@ -304,6 +304,8 @@ TEST(Normalize, Abbreviations) {
         {"tzw. to", "tak zwany to", "tzw., nothing to agree with"},
         {"tj. to", "to jest to", "tj."},
         {"m.in. to", "między innymi to", "m.in."},
+        {"M. in. wspiera", "między innymi wspiera", "m. in. written apart"},
+        {"m. inny", "m. inny", "must not fire: m. before another word"},
         {"ok. to", "około to", "ok."},
         {"wg mnie", "według mnie", "wg, no dot"},
         {"ul. Długa", "ulica Długa", "ul."},
