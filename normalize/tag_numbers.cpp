@@ -26,11 +26,25 @@ bool versionWordBefore(const Text& t, std::size_t at) {
 const Word phoneWords[] = {"tel.", "tel",  "telefon", "telefonu", "telefonem", "telefonie",
                            "fax",  "faks", "faksu",   "kom.",     "komórka",   "komórki"};
 
+// The stems of "dzwonić" and "zadzwonić": "dzwoni na 0-700", "zadzwoń pod 112".
+const Word callStems[] = {"dzwoni", "dzwoń", "zadzwoni", "zadzwoń", "dzwonił", "zadzwonił"};
+
+// "dzwoni na" or "zadzwoń pod" before `at`: what follows is a telephone number, one group or more.
+bool callBefore(const Text& t, std::size_t at) {
+    const std::string_view word = wordBeforeSpace(t, at, 10);
+    if (word != "na" && word != "pod") return false;
+    const std::string_view verb = wordBeforeSpace(t, at - 1 - word.size(), 12);
+    for (const Word& stem : callStems)
+        if (verb.size() >= stem.view().size() && isWord(verb.substr(0, stem.view().size()), stem))
+            return true;
+    return false;
+}
+
 bool phoneWordBefore(const Text& t, std::size_t at) {
     const std::string_view word = wordBeforeSpace(t, at, 10);
     for (const Word& w : phoneWords)
         if (isWord(word, w)) return true;
-    return false;
+    return callBefore(t, at);
 }
 
 bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, bool plus) {
@@ -49,7 +63,9 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
         end = groupEnd;
         ++groups;
     }
-    if (groups < 2) return false;
+    // One group only after "dzwoni na", and not the whole part of a decimal or a time.
+    const bool partOfMore = (t[end] == '.' || t[end] == ',' || t[end] == ':') && isDigit(t[end + 1]);
+    if (groups < 2 && !(callBefore(t, at) && !isLetter(t[end]) && !partOfMore)) return false;
     const bool shape = groups >= 3 && ((spaces && shortGroup && !dashes) || (dashes && !spaces));
     const bool afterWord = plus || phoneWordBefore(t, at);
     if (!(afterWord || shape)) return false;
@@ -368,7 +384,9 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     // Neither starts with 0, but for 0 itself ("0-1"): "00-950" is a postal code.
     if (!isDash(t, dash) || !isDigit(t[to]) || (t[at] == '0' && runEnd - at > 1) || t[to] == '0')
         return false;
-    if (minusBefore(t, at) || isLetter(t.before(at))) return false;
+    // Nor in a name: "POSIX.1-2001" is a standard and its year.
+    if (minusBefore(t, at) || isLetter(t.before(at)) || (t.before(at) == '.' && isLetter(t.before(at - 1))))
+        return false;
     const std::size_t toEnd = t.digitsEnd(to);
     if (runEnd - at > 4 || toEnd - to > 4) return false;
     if (isLetter(t[toEnd]) || t[toEnd] == '-' ||

@@ -606,6 +606,7 @@ TEST(Normalize, Ranges) {
         {"od 2-3 godzin", "od dwóch do trzech godzin", "od already said"},
         {"stron (1-3)", "stron (od jednego do trzech)", "nothing after"},
         {"grupy pól (1 - 4)", "grupy pól (od jednego do czterech)", "a dash between spaces"},
+        {"(POSIX.1-2001)", "(POSIX kropka jeden-dwa tysiące jeden)", "must not fire: a name's number"},
         {"5-3", "pięć-trzy", "must not fire: the first the larger"},
         {"1999-2005", "tysiąc dziewięćset dziewięćdziesiąt dziewięć-dwa tysiące pięć",
          "must not fire: years"},
@@ -661,6 +662,10 @@ TEST(Normalize, TelephoneNumbers) {
          "groups no number has"},
         {"600-700-800", "sześćset siedemset osiemset", "three groups joined by '-'"},
         {"tel. 022 123", "telefon zero dwa dwa sto dwadzieścia trzy", "a group starting with 0"},
+        {"dzwoni na 0-700, nie", "dzwoni na zero siedemset, nie", "after dzwoni na, groups joined by '-'"},
+        {"zadzwoń pod 112.", "zadzwoń pod sto dwanaście.", "one group after zadzwoń pod"},
+        {"zadzwoń pod 3,5", "zadzwoń pod trzy przecinek pięć", "must not fire: a decimal"},
+        {"skok na 0-700 m", "skok na zero do siedmiuset metrów", "must not fire: no call before"},
         {"600 700 800", "sześćset milionów siedemset tysięcy osiemset", "must not fire: a grouped number"},
         {"nr 5", "numer pięć", "must not fire: one group"},
     });
