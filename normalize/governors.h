@@ -25,6 +25,9 @@ struct Governor {
     // It governs a noun after it, but a number after it stays as it is: "nr tel." is "numer
     // telefonu", "nr 5" "numer pięć".
     bool nounsOnly = false;
+    // It governs an amount, a number with what it counts after it ("wartości 30 sekund", wartości
+    // trzydziestu sekund); a number alone after it is a value named and stays as it is ("wartość 5").
+    bool amountsOnly = false;
 };
 
 namespace governed {
@@ -92,6 +95,15 @@ inline constexpr Governor governors[] = {
     {"kwotę",     governed::gen},
     {"kwotą",     governed::gen},
     {"wysokości", governed::gen},   // w wysokości 500 zł
+    {"wartość",   governed::gen, false, true},  // wartość 30 sekund
+    {"wartości",  governed::gen, false, true},
+    {"wartością", governed::gen, false, true},
+    {"długość",   governed::gen, false, true},  // długość 5 metrów
+    {"długości",  governed::gen, false, true},
+    {"odległość", governed::gen, false, true},  // odległość 3 kilometrów
+    {"odległości", governed::gen, false, true},
+    {"okres",     governed::gen, false, true},  // okres 2 lat
+    {"okresie",   governed::gen, false, true},
     // with the dative
     {"dzięki",    governed::dat},
     {"ku",        governed::dat},
