@@ -412,6 +412,19 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     return true;
 }
 
+// The verbs that say how much something measures, by the start of their forms: "wynosi", "wynoszą",
+// "stanowi", "zajmuje", "kosztuje", "waży", "trwa".
+constexpr Word measureVerbStems[] = {"wynosi", "wynosz", "stanowi", "zajmuj", "kosztuj", "waży", "trwa"};
+
+bool measureVerbBefore(const Text& t, std::size_t at) {
+    const std::string_view word = wordBeforeSpace(t, at, 12);
+    if (word.empty() || word.back() == '.') return false;
+    for (const Word& stem : measureVerbStems)
+        if (word.size() >= stem.view().size() && isWord(word.substr(0, stem.view().size()), stem))
+            return true;
+    return false;
+}
+
 // A fraction "1/2", "3/4": the numerator less than the denominator, at most 100, standing alone; or after
 // a whole number and one space, "2 1/2" (dwa i pół).
 bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -440,6 +453,9 @@ bool tagFraction(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     token.end = fraction.unit && !fraction.unit->multiplier ? unitEnd : end;
     if (fraction.unit && fraction.unit->multiplier) fraction.unit = nullptr;
     fraction.context = contextOf(s, at, token.end);
+    // "wynosi 1/10 sekundy": what a verb of measure says is in the accusative (jedną dziesiątą).
+    if (!fraction.context.governed.any() && measureVerbBefore(t, at))
+        fraction.context.governed = governed::acc;
     token.value = fraction;
     return true;
 }

@@ -754,6 +754,8 @@ TEST(Normalize, Fractions) {
         {"3/4", "trzy czwarte", "2 to 4: the nominative plural"},
         {"5/6", "pięć szóstych", "5 and more: the genitive plural"},
         {"w 1/3", "w jednej trzeciej", "the locative"},
+        {"wynosi 1/10 sekundy", "wynosi jedną dziesiątą sekundy", "after a verb of measure: the accusative"},
+        {"zostało 1/3 ciasta", "zostało jedna trzecia ciasta", "must not fire: no verb of measure"},
         {"1/2 szklanki", "pół szklanki", "half of a noun"},
         {"1/2 kg", "pół kilograma", "half of a unit"},
         {"3/4 kg", "trzy czwarte kilograma", "a unit in the genitive"},
