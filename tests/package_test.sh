@@ -61,6 +61,17 @@ grep -qx '299 OK LOADED SUCCESSFULLY' "$tmp/module.out" || fail "the packaged sd
 read=$(cd "$tmp/work" && echo 'Jadę z 3 kolegami.' | env -u MOWA_DICTIONARY "$tmp/root/usr/bin/mowa" -q -n -t - 2>&1) ||
     fail "the packaged mowa -n -t failed: $read"
 [ "$read" = 'Jadę z trzema kolegami.' ] || fail "the packaged mowa -n read: $read"
+# The dictionary it reads is the one installed beside it, not the build's: spoilt, it is named as
+# missing, and the text is still read.
+cp -p "$tmp/root/usr/share/mowa/polish.dict" "$tmp/polish.dict.whole"
+printf 'not a dictionary' > "$tmp/root/usr/share/mowa/polish.dict"
+read=$(cd "$tmp/work" && echo 'Jadę z 3 kolegami.' | env -u MOWA_DICTIONARY "$tmp/root/usr/bin/mowa" -q -n -t - 2>"$tmp/err") ||
+    fail "the packaged mowa -n -t failed with a spoilt dictionary: $read"
+grep -q "^mowa: no Polish dictionary.*$tmp/root/usr/share/mowa/polish.dict" "$tmp/err" ||
+    fail "the packaged mowa did not name its installed dictionary: $(cat "$tmp/err")"
+[ "$(wc -l < "$tmp/err")" -eq 1 ] || fail "more than one line on a missing dictionary: $(cat "$tmp/err")"
+[ "$read" = 'Jadę z trzech kolegami.' ] || fail "the packaged mowa -n without its dictionary read: $read"
+mv "$tmp/polish.dict.whole" "$tmp/root/usr/share/mowa/polish.dict"
 # The dictionary as the build took it out of Debian's package, with both of its licences.
 for part in polish.dict polish.info; do
     cmp "$tmp/root/usr/share/mowa/$part" "$build/share/mowa/$part" || fail "$part is not the build's $part"
