@@ -364,6 +364,10 @@ TEST(Normalize, AbbreviationsWhoseDotMayEndASentence) {
         {"cdn. Tak", "ciąg dalszy nastąpi. Tak", "cdn."},
         {"np. Nowak", "na przykład Nowak", "np. never ends a sentence before a capital"},
         {"ftp itd sa", "ftp i tak dalej sa", "itd without its dot"},
+        {"To jest np.", "To jest na przykład.", "any abbreviation at the end of the text keeps its dot"},
+        {"Był tam prof.\n", "Był tam profesor.\n", "before the last line end"},
+        {"Tak, tzn.  ", "Tak, to znaczy.  ", "before the last spaces"},
+        {"Mieszka przy ul.", "Mieszka przy ul.", "one left unread keeps it too"},
     });
 }
 
