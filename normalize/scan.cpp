@@ -305,16 +305,22 @@ namespace {
 // verb and a verb before it ("może"), no form of "być", stand between "nie" and the number.
 bool negatedVerbBefore(Scan& s, std::size_t begin) {
     static constexpr Word negation = "nie";
-    std::size_t at = begin;
-    for (int words = 0; words < 3; ++words) {
+    // The words are looked up only where "nie" is among them: most numbers have none before them.
+    std::string_view words[3];
+    int count = 0;
+    for (std::size_t at = begin; count < 3;) {
         const std::string_view word = wordBeforeSpace(s.t, at, 24);
         if (word.empty() || word.back() == '.') return false;
-        if (isWord(word, negation)) return words > 0;
-        const Readings& readings = s.lexicon.readingsOf(word);
-        if (!readings.verb || readings.formOfBe) return false;
+        if (isWord(word, negation)) break;
+        words[count++] = word;
         at -= 1 + word.size();
     }
-    return false;
+    if (count == 0 || count == 3) return false;
+    for (int k = 0; k < count; ++k) {
+        const Readings& readings = s.lexicon.readingsOf(words[k]);
+        if (!readings.verb || readings.formOfBe) return false;
+    }
+    return true;
 }
 
 Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
