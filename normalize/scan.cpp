@@ -357,8 +357,12 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     // A common noun with a capital after a number starts a sentence or a heading's text: "PRZYPADEK 2
     // Więzień skazany..."; it counts nothing.
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && !context.following.properName) context.following = {};
-    // "wartość 5": a value named, where nothing counted (no noun, no unit) follows.
-    if (context.following.empty() && isDigit(s.t.before(end))) {
+    // "wartość 5", "wartość 13 zmiennej": a value named, where nothing counted (no noun in the plural, no
+    // unit) follows.
+    bool counted = false;
+    for (std::uint8_t cases : context.following.cases[static_cast<int>(Number::plural)])
+        counted = counted || cases != 0;
+    if (!counted && isDigit(s.t.before(end))) {
         const std::string_view word = wordBeforeSpace(s.t, begin, longestGovernor + 1);
         if (const Governor* g = word.empty() ? nullptr : governorOf(word); g && g->amountsOnly)
             context.governed = {};

@@ -206,8 +206,8 @@ std::optional<Token> tagTechnicalName(Scan& s, std::size_t dot) {
     if (!end) return std::nullopt;
     const std::string_view name = t.slice(begin, *end);
     // A folder's ".d" ("init.d", "cron.d") marks a name too.
-    bool marked =
-        isDigit(t.before(begin)) || (t[*end - 2] == '.' && isLetter(t[*end - 1]) && !isCapital(t[begin]));
+    bool marked = isDigit(t.before(begin)) ||
+                  (t[*end - 2] == '.' && t[*end - 1] == 'd' && *end - begin >= 4 && !isCapital(t[begin]));
     bool anyWord = false, knownWord = false;
     for (std::size_t at = begin; at < *end;) {
         const unsigned char c = t[at];
