@@ -1,16 +1,21 @@
-// The speed of the text normalisation in memory, on texts of 1, 10 and 50 MB: the same bytes per second
-// at every size shows that its time grows linearly with the text, for ordinary prose with numbers and for
-// the texts hardest on it: nothing but digits (one number, read digit by digit), "1." over and over (one
-// number of ever more parts) and "np." over and over. Each size runs for two seconds at least, so the
-// first touch of fresh memory, slower on some machines, weighs alike at every size.
+// The speed of the text normalisation in memory, with the Polish dictionary, on texts of 1, 10 and 50 MB:
+// the same bytes per second at every size shows that its time grows linearly with the text, for ordinary
+// prose with numbers and for the texts hardest on it: nothing but digits (one number, read digit by
+// digit), "1." over and over (one number of ever more parts), "np." over and over, and runs that look
+// like the start of an address again and again ("1a1a", "a.a.", "3.V.3.V."). Each size runs for two
+// seconds at least, so the first touch of fresh memory, slower on some machines, weighs alike at every
+// size. A text of 2 MB and more is read in parts side by side, one a processor.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "normalize/morphology.h"
 #include "normalize/normalize.h"
 #include "text/text_encoding.h"
 
@@ -19,6 +24,17 @@ namespace {
 
 std::string cp1250(std::string_view utf8) {
     return fromUtf8(utf8, CodePage::cp1250).value_or(std::string(utf8));
+}
+
+// The dictionary the build took out of Debian's package.
+const Morphology* dictionary() {
+    static const std::optional<Morphology> opened = [] {
+        std::string error;
+        std::optional<Morphology> morphology = Morphology::open(dictionaryPath(), error);
+        if (!morphology) std::fprintf(stderr, "normalize_bench: %s; reading without it\n", error.c_str());
+        return morphology;
+    }();
+    return opened ? &*opened : nullptr;
 }
 
 // `piece` repeated to `megabytes` million bytes.
@@ -41,7 +57,7 @@ const std::string& textOf(std::string_view name, std::string_view piece, std::si
 void normalizeRepeated(benchmark::State& state, std::string_view name, std::string_view piece) {
     const std::string& text = textOf(name, piece, static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        ByteBuffer out = normalizeText(text);
+        ByteBuffer out = normalizeText(text, dictionary());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -65,11 +81,23 @@ void BM_NormalizeOneDot(benchmark::State& state) {
 void BM_NormalizeNpDot(benchmark::State& state) {
     normalizeRepeated(state, "np.", "np.");
 }
+void BM_NormalizeDigitLetter(benchmark::State& state) {
+    normalizeRepeated(state, "1a", "1a");
+}
+void BM_NormalizeDottedLetters(benchmark::State& state) {
+    normalizeRepeated(state, "a.a.", "a.a.");
+}
+void BM_NormalizeRomanDates(benchmark::State& state) {
+    normalizeRepeated(state, "3.V.", "3.V.");
+}
 
 BENCHMARK(BM_NormalizeProse)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NormalizeDigits)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NormalizeOneDot)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NormalizeNpDot)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizeDigitLetter)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizeDottedLetters)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizeRomanDates)->Arg(1)->Arg(10)->Arg(50)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mowa

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 seconds=${2:-60}
-harnesses=(conversion_run_fuzz readers_fuzz normalize_fuzz speechd_protocol_fuzz)
+harnesses=(conversion_run_fuzz readers_fuzz normalize_fuzz morphology_fuzz speechd_protocol_fuzz)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DMOWA_FUZZ=ON -DMOWA_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null

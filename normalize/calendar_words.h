@@ -25,6 +25,24 @@ inline constexpr Word monthGenitives[12] = {
 };
 // clang-format on
 
+// The names in the nominative, as some dates write them ("22 marzec 2001").
+// clang-format off
+inline constexpr Word monthNominatives[12] = {
+    "styczeń",      // 1
+    "luty",         // 2
+    "marzec",       // 3
+    "kwiecień",     // 4
+    "maj",          // 5
+    "czerwiec",     // 6
+    "lipiec",       // 7
+    "sierpień",     // 8
+    "wrzesień",     // 9
+    "październik",  // 10
+    "listopad",     // 11
+    "grudzień",     // 12
+};
+// clang-format on
+
 // "r." after a year: "1410 r." is "tysiąc czterysta dziesiątego roku".
 inline constexpr Word yearAbbreviation = "r.";
 inline constexpr Word yearWord = "roku";

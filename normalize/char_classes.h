@@ -30,17 +30,19 @@ struct ByteTables {
     std::array<bool, 256> capital{};
     std::array<bool, 256> symbol{};
     std::array<unsigned char, 256> lower{};
+    std::array<unsigned char, 256> upper{};
 };
 
 constexpr ByteTables makeByteTables() {
     ByteTables t;
-    for (int b = 0; b < 256; ++b) t.lower[b] = static_cast<unsigned char>(b);
+    for (int b = 0; b < 256; ++b) t.lower[b] = t.upper[b] = static_cast<unsigned char>(b);
     for (std::size_t i = 0; i < capitalLetters.view().size(); ++i) {
         const auto capital = static_cast<unsigned char>(capitalLetters.view()[i]);
         const auto small = static_cast<unsigned char>(smallLetters.view()[i]);
         t.letter[capital] = t.letter[small] = true;
         t.capital[capital] = true;
         t.lower[capital] = small;
+        t.upper[small] = capital;
     }
     for (char c : smallLettersWithoutCapital.view()) t.letter[static_cast<unsigned char>(c)] = true;
     for (const Symbol& symbol : symbols)
@@ -68,6 +70,10 @@ constexpr bool isSymbol(unsigned char c) {
 // The small letter of a capital; every other byte as it is.
 constexpr unsigned char lowerCase(unsigned char c) {
     return detail::byteTables.lower[c];
+}
+// The capital of a small letter; every other byte as it is.
+constexpr unsigned char upperCase(unsigned char c) {
+    return detail::byteTables.upper[c];
 }
 // The one space a token may hold between its parts ("5 zł", "1 500"): a space or a no-break space.
 constexpr bool isSpace(unsigned char c) {

@@ -25,7 +25,21 @@ public:
         buffer_.data()[buffer_.size()] = c;
         buffer_.setSize(buffer_.size() + 1);
     }
+    // Appends the bytes of `other` and lets it go, giving its memory back as they are copied, so that
+    // the two are never both wholly in memory.
+    void appendAndRelease(OutputBuffer&& other) {
+        constexpr std::size_t step = 256 * 1024;
+        const std::string_view bytes = other.view();
+        auto* memory = reinterpret_cast<unsigned char*>(other.buffer_.data());
+        for (std::size_t at = 0; at < bytes.size(); at += step) {
+            const std::size_t to = bytes.size() - at < step ? bytes.size() : at + step;
+            append(bytes.substr(at, to - at));
+            forgetMemory(memory, other.buffer_.room(), at, to);
+        }
+        other.buffer_ = ByteBuffer();
+    }
     bool empty() const { return buffer_.size() == 0; }
+    void clear() { buffer_.setSize(0); }
     // The last byte written; only when something was.
     unsigned char back() const { return static_cast<unsigned char>(buffer_.view().back()); }
     std::string_view view() const { return buffer_.view(); }

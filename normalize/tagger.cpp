@@ -1,367 +1,64 @@
 #include "normalize/tagger.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <iterator>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
-#include "normalize/calendar_words.h"
 #include "normalize/char_classes.h"
+#include "normalize/scan.h"
 
 namespace mowa::normalize {
 
 namespace {
 
-constexpr std::size_t none = std::string_view::npos;
-
-// The text, read without care for its ends: a position past the end gives byte 0, which is in no class
-// (a NUL inside the text is in none either, so both read the same).
-class Text {
-public:
-    explicit Text(std::string_view text) : text_(text) {}
-    std::size_t size() const { return text_.size(); }
-    unsigned char operator[](std::size_t at) const {
-        return at < text_.size() ? static_cast<unsigned char>(text_[at]) : 0;
-    }
-    unsigned char before(std::size_t at) const { return at > 0 ? (*this)[at - 1] : 0; }
-    std::string_view slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
-    // The signs compared are a few bytes long: a plain loop beats a call to memcmp.
-    bool holdsAt(std::size_t at, std::string_view bytes) const {
-        if (at > text_.size() || bytes.size() > text_.size() - at) return false;
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            if (text_[at + i] != bytes[i]) return false;
-        return true;
-    }
-    // One past the run of digits that starts at `from` (`from` itself when there is none there).
-    std::size_t digitsEnd(std::size_t from) const {
-        while (isDigit((*this)[from])) ++from;
-        return from;
-    }
-
-private:
-    std::string_view text_;
+// What the scan stops at, by byte, and what it looks for there (mayStopAt tells whether it may be
+// there at all); it passes over everything else, most of a text. Its fast form is made from this table.
+enum class Stop : unsigned char {
+    none,
+    digit,            // every run of digits is read
+    symbol,           // & + = § may stand alone
+    abbreviationEnd,  // a dot, or the last letter of an abbreviation without one
+    at,               // the '@' of an e-mail address
+    colon,            // the ':' of "http://"
+    roman,            // a capital that may start a Roman numeral
+    slash,            // a path's
 };
 
-// The value of a run of at most four digits.
-unsigned valueOf(std::string_view digits) {
-    unsigned value = 0;
-    for (char d : digits) value = value * 10 + static_cast<unsigned>(d - '0');
-    return value;
-}
-
-// The rows of a table whose key starts with each byte, in table order, so a lookup compares a few rows
-// at most (and a longer sign still comes before its beginning).
-template <std::size_t Most>
-struct RowsByFirstByte {
-    std::array<std::array<std::uint8_t, Most>, 256> rows{};
-    std::array<std::uint8_t, 256> count{};
+// The last two letters of each abbreviation written without a dot ("wg", "dr", "mgr" ends in "gr"):
+// the scan stops at their last letter only after their next to last.
+struct LetterPair {
+    unsigned char before, last;
 };
 
-template <std::size_t Most, class Table, class Key>
-constexpr RowsByFirstByte<Most> indexByFirstByte(const Table& table, Key key) {
-    RowsByFirstByte<Most> index;
-    for (std::size_t row = 0; row < std::size(table); ++row) {
-        const auto first = static_cast<unsigned char>(key(table[row])[0]);
-        if (index.count[first] == Most) throw "more rows start with one byte than the index holds";
-        index.rows[first][index.count[first]++] = static_cast<std::uint8_t>(row);
-    }
-    return index;
-}
-
-// ---- Words around a number -------------------------------------------------------------------------
-
-// The month (1 to 12) whose genitive name is `word`, its first letter perhaps a capital; 0 for none.
-int monthOf(std::string_view word) {
-    for (int m = 0; m < 12; ++m) {
-        const std::string_view name = monthGenitives[m];
-        if (word.size() == name.size() &&
-            lowerCase(static_cast<unsigned char>(word[0])) == static_cast<unsigned char>(name[0]) &&
-            word.substr(1) == name.substr(1))
-            return m + 1;
-    }
-    return 0;
-}
-
-constexpr std::size_t longestMonthName = [] {
-    std::size_t longest = 0;
-    for (std::string_view name : monthGenitives) longest = name.size() > longest ? name.size() : longest;
-    return longest;
-}();
-
-// The whole word that starts at `at`, if it is at most `longest` letters long.
-std::string_view wordAt(const Text& t, std::size_t at, std::size_t longest) {
-    std::size_t end = at;
-    while (isLetter(t[end])) {
-        if (++end - at > longest) return {};
-    }
-    return t.slice(at, end);
-}
-
-// The whole word that ends just before `end`, if it is at most `longest` letters long.
-std::string_view wordBefore(const Text& t, std::size_t end, std::size_t longest) {
-    std::size_t start = end;
-    while (start > 0 && isLetter(t[start - 1])) {
-        if (end - --start > longest) return {};
-    }
-    return t.slice(start, end);
-}
-
-// A month's genitive name, after one space, follows `end` ("15 maja").
-bool monthNameAfter(const Text& t, std::size_t end) {
-    return isSpace(t[end]) && monthOf(wordAt(t, end + 1, longestMonthName)) != 0;
-}
-
-// A month's genitive name, and one space, come before `at` ("maja 2026").
-bool monthNameBefore(const Text& t, std::size_t at) {
-    return at >= 2 && isSpace(t[at - 1]) && monthOf(wordBefore(t, at - 1, longestMonthName)) != 0;
-}
-
-// The word before `at`, past one space, is "w" or "we": the year that follows is in the locative.
-bool afterPrepositionW(const Text& t, std::size_t at) {
-    if (at < 2 || !isSpace(t[at - 1])) return false;
-    const std::string_view word = wordBefore(t, at - 1, 2);
-    return !word.empty() && lowerCase(static_cast<unsigned char>(word[0])) == 'w' &&
-           (word.size() == 1 || word[1] == 'e');
-}
-
-// The end of the "r." that follows a year at `end`, directly or after one space; `none` without one.
-std::size_t yearAbbreviationEnd(const Text& t, std::size_t end) {
-    if (isSpace(t[end])) ++end;
-    return t.holdsAt(end, yearAbbreviation) ? end + yearAbbreviation.view().size() : none;
-}
-
-// The dot before `end` closes a sentence as well: past spaces and line ends comes a capital, or nothing.
-bool sentenceEndsAt(const Text& t, std::size_t end) {
-    while (end < t.size() && isBlank(t[end])) ++end;
-    return end == t.size() || isCapital(t[end]);
-}
-
-constexpr auto unitRows = indexByFirstByte<4>(units, [](const Unit& unit) { return unit.sign.view(); });
-
-// The unit at `at`, directly or after one space, with no letter after it; its end goes to `end`.
-const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
-    for (std::size_t from : {at, at + 1}) {
-        if (from != at && !isSpace(t[at])) break;
-        const unsigned char first = t[from];
-        for (std::size_t k = 0; k < unitRows.count[first]; ++k) {
-            const Unit& unit = units[unitRows.rows[first][k]];
-            const std::string_view sign = unit.sign;
-            if (t.holdsAt(from, sign) && !isLetter(t[from + sign.size()])) {
-                end = from + sign.size();
-                return &unit;
-            }
-        }
-    }
-    return nullptr;
-}
-
-// A '-' before a number is a minus at the start of the text or after white space or '('.
-bool minusBefore(const Text& t, std::size_t at) {
-    return at >= 1 && t[at - 1] == '-' && (at == 1 || isBlank(t[at - 2]) || t[at - 2] == '(');
-}
-
-// ---- The classes, each tried where a run of digits starts ------------------------------------------
-
-// H:MM or HH:MM, the hour 0 to 23 and the minutes 00 to 59.
-bool tagTime(const Text& t, std::size_t at, std::size_t runEnd, Token& token) {
-    if (runEnd - at > 2 || t[runEnd] != ':') return false;
-    const std::size_t minutesEnd = t.digitsEnd(runEnd + 1);
-    if (minutesEnd - (runEnd + 1) != 2) return false;
-    const std::string_view hour = t.slice(at, runEnd), minutes = t.slice(runEnd + 1, minutesEnd);
-    if (valueOf(hour) > 23 || valueOf(minutes) > 59) return false;
-    token.kind = TokenClass::time;
-    token.hour = hour;
-    token.minutes = minutes;
-    token.end = minutesEnd;
-    return true;
-}
-
-// D.M.YYYY, each of day and month one or two digits: the day 1 to 31, the month 1 to 12, the year four
-// digits not starting with 0; an "r." after it is read too.
-bool tagDate(const Text& t, std::size_t at, std::size_t runEnd, Token& token) {
-    if (runEnd - at > 2 || t[runEnd] != '.') return false;
-    const std::size_t monthEnd = t.digitsEnd(runEnd + 1);
-    const std::size_t monthLength = monthEnd - (runEnd + 1);
-    if (monthLength < 1 || monthLength > 2 || t[monthEnd] != '.') return false;
-    const std::size_t yearEnd = t.digitsEnd(monthEnd + 1);
-    if (yearEnd - (monthEnd + 1) != 4 || t[monthEnd + 1] == '0') return false;
-    const std::string_view day = t.slice(at, runEnd), month = t.slice(runEnd + 1, monthEnd);
-    if (valueOf(day) < 1 || valueOf(day) > 31 || valueOf(month) < 1 || valueOf(month) > 12) return false;
-    token.kind = TokenClass::date;
-    token.day = day;
-    token.month = month;
-    token.year = t.slice(monthEnd + 1, yearEnd);
-    token.end = yearEnd;
-    if (const std::size_t wordEnd = yearAbbreviationEnd(t, yearEnd); wordEnd != none) {
-        token.withYearWord = true;
-        token.end = wordEnd;
-        token.endsSentence = sentenceEndsAt(t, wordEnd);
-    }
-    return true;
-}
-
-// A four-digit number not starting with 0, followed by "r." or following a month's name.
-bool tagYear(const Text& t, std::size_t at, std::size_t runEnd, Token& token) {
-    if (runEnd - at != 4 || t[at] == '0') return false;
-    const std::size_t wordEnd = yearAbbreviationEnd(t, runEnd);
-    if (wordEnd == none && !monthNameBefore(t, at)) return false;
-    token.kind = TokenClass::year;
-    token.year = t.slice(at, runEnd);
-    token.end = runEnd;
-    if (wordEnd != none) {
-        token.withYearWord = true;
-        token.end = wordEnd;
-        token.endsSentence = sentenceEndsAt(t, wordEnd);
-        if (afterPrepositionW(t, at)) token.yearCase = OrdinalCase::masculineLocative;
-    }
-    return true;
-}
-
-// A day 1 to 31 (one digit or two, a leading zero allowed) followed by one space and a month's name.
-bool tagDayOfMonth(const Text& t, std::size_t at, std::size_t runEnd, Token& token) {
-    if (runEnd - at > 2) return false;
-    const std::string_view day = t.slice(at, runEnd);
-    if (valueOf(day) < 1 || valueOf(day) > 31 || !monthNameAfter(t, runEnd)) return false;
-    token.kind = TokenClass::dayOfMonth;
-    token.day = day;
-    token.end = runEnd;
-    return true;
-}
-
-// Any other number: whole, grouped in thousands, with a fraction; a minus before it, a unit after it.
-void tagNumber(const Text& t, std::size_t at, std::size_t runEnd, Token& token) {
-    NumberParts& number = token.number;
-    std::size_t end = runEnd;
-    // Groups of exactly three digits after one space each follow a first group of one to three.
-    if (runEnd - at <= 3 && t[at] != '0') {
-        while (isSpace(t[end]) && t.digitsEnd(end + 1) - (end + 1) == 3) end += 4;
-    }
-    number.whole = t.slice(at, end);
-    if ((t[end] == ',' || t[end] == '.') && isDigit(t[end + 1])) {
-        number.separator = static_cast<char>(t[end]);
-        const std::size_t fractionStart = end + 1;
-        end = t.digitsEnd(fractionStart);
-        // After a dot, every further ".digits" is read with "kropka" too (1.2.3, 192.168.0.1): a dot
-        // between digits never ends a sentence.
-        if (number.separator == '.') {
-            while (t[end] == '.' && isDigit(t[end + 1])) end = t.digitsEnd(end + 1);
-        }
-        number.fraction = t.slice(fractionStart, end);
-    }
-    token.kind = number.separator ? TokenClass::decimal : TokenClass::cardinal;
-    if (minusBefore(t, at)) {
-        number.minus = true;
-        token.begin = at - 1;
-    }
-    std::size_t unitEnd = 0;
-    if (const Unit* unit = unitAt(t, end, unitEnd)) {
-        token.kind = TokenClass::measure;
-        token.unit = unit;
-        end = unitEnd;
-        std::size_t countedEnd = 0;
-        const Unit* counted = unit->multiplier ? unitAt(t, end, countedEnd) : nullptr;
-        if (counted && !counted->multiplier) {
-            token.countedUnit = counted;
-            end = countedEnd;
-        } else if (unit->mayEndSentence) {
-            token.endsSentence = sentenceEndsAt(t, end);
-        }
-    }
-    token.end = end;
-}
-
-Token tagDigits(const Text& t, std::size_t at) {
-    Token token;
-    token.begin = at;
-    const std::size_t runEnd = t.digitsEnd(at);
-    // A fraction after the run makes it a number whatever else it could be.
-    const bool fractionFollows = (t[runEnd] == ',' || t[runEnd] == '.') && isDigit(t[runEnd + 1]);
-    if (tagTime(t, at, runEnd, token) || tagDate(t, at, runEnd, token)) return token;
-    if (!fractionFollows && (tagYear(t, at, runEnd, token) || tagDayOfMonth(t, at, runEnd, token)))
-        return token;
-    tagNumber(t, at, runEnd, token);
-    return token;
-}
-
-// ---- Abbreviations and symbols ---------------------------------------------------------------------
-
-constexpr auto abbreviationRows =
-    indexByFirstByte<4>(abbreviations, [](const Abbreviation& a) { return a.written.view(); });
-
-// The most letters an abbreviation has before its first dot, or in all.
-constexpr std::size_t longestAbbreviationWord = [] {
-    std::size_t longest = 0;
+constexpr auto dotlessEndings = [] {
+    std::array<LetterPair, 8> pairs{};
+    std::size_t count = 0;
     for (const Abbreviation& a : abbreviations) {
         const std::string_view written = a.written;
-        std::size_t letters = 0;
-        while (letters < written.size() && isLetter(static_cast<unsigned char>(written[letters]))) ++letters;
-        longest = letters > longest ? letters : longest;
+        if (written.back() == '.') continue;
+        const LetterPair pair{static_cast<unsigned char>(written[written.size() - 2]),
+                              static_cast<unsigned char>(written.back())};
+        bool known = false;
+        for (std::size_t i = 0; i < count; ++i)
+            known = known || (pairs[i].before == pair.before && pairs[i].last == pair.last);
+        if (known) continue;
+        if (count == pairs.size() || pair.before >= 0x80 || pair.last >= 0x80)
+            throw "too many endings for the scan";
+        pairs[count++] = pair;
     }
-    return longest;
+    return std::pair{pairs, count};
 }();
 
-// The abbreviation whose word starts at `at`. A whole word only: no letter before it, and no dot that
-// ends a word or a number either ("www.ok.pl", "onet.pl." hold no abbreviation); a dotless one has no
-// letter after it.
-std::optional<Token> tagAbbreviation(const Text& t, std::size_t at) {
-    const unsigned char before = t.before(at);
-    if (isLetter(before)) return std::nullopt;
-    if (before == '.' && at >= 2 && (isLetter(t[at - 2]) || isDigit(t[at - 2]))) return std::nullopt;
-    const unsigned char first = lowerCase(t[at]);
-    for (std::size_t k = 0; k < abbreviationRows.count[first]; ++k) {
-        const Abbreviation& a = abbreviations[abbreviationRows.rows[first][k]];
-        const std::string_view written = a.written;
-        if (!t.holdsAt(at + 1, written.substr(1))) continue;
-        const std::size_t end = at + written.size();
-        if (written.back() != '.' && isLetter(t[end])) continue;
-        Token token;
-        token.kind = TokenClass::abbreviation;
-        token.begin = at;
-        token.end = end;
-        token.abbreviation = &a;
-        token.endsSentence = a.mayEndSentence && sentenceEndsAt(t, end);
-        return token;
-    }
-    return std::nullopt;
+// `last` ends a dotless abbreviation after `before`, which may be a capital ("Dr", "Nr").
+constexpr bool endsDotless(unsigned char before, unsigned char last) {
+    for (std::size_t i = 0; i < dotlessEndings.second; ++i)
+        if (dotlessEndings.first[i].last == last && dotlessEndings.first[i].before == (before | 0x20))
+            return true;
+    return false;
 }
-
-// The abbreviation that ends at `at`, at its dot or at the last letter of one without a dot: its word
-// is found by going back over at most as many letters as an abbreviation has, to no earlier than `from`.
-std::optional<Token> tagAbbreviationEndingAt(const Text& t, std::size_t at, std::size_t from) {
-    const std::size_t wordEnd = t[at] == '.' ? at : at + 1;
-    if (wordEnd != at && isLetter(t[wordEnd])) return std::nullopt;  // a g or r inside a word
-    std::size_t start = wordEnd;
-    while (start > from && isLetter(t[start - 1])) {
-        if (wordEnd - --start > longestAbbreviationWord) return std::nullopt;
-    }
-    if (start == wordEnd) return std::nullopt;
-    return tagAbbreviation(t, start);
-}
-
-// A symbol with white space, or the text's start or end, on both sides.
-std::optional<Token> tagSymbol(const Text& t, std::size_t at) {
-    if (at > 0 && !isBlank(t[at - 1])) return std::nullopt;
-    if (at + 1 < t.size() && !isBlank(t[at + 1])) return std::nullopt;
-    for (const Symbol& s : symbols) {
-        if (s.written.view() != t.slice(at, at + 1)) continue;
-        Token token;
-        token.kind = TokenClass::symbol;
-        token.begin = at;
-        token.end = at + 1;
-        token.symbol = &s;
-        return token;
-    }
-    return std::nullopt;
-}
-
-// What the scan stops at; it passes over everything else, most of a text, one table lookup a byte. A
-// digit starts a number (and every run of digits is read); a symbol may stand alone; a dot, or the last
-// letter of an abbreviation without one, may end an abbreviation.
-enum class Stop : unsigned char { none, digit, symbol, abbreviationEnd };
 
 constexpr std::array<Stop, 256> stops = [] {
     std::array<Stop, 256> stop{};
@@ -370,95 +67,461 @@ constexpr std::array<Stop, 256> stops = [] {
         if (isSymbol(static_cast<unsigned char>(b))) stop[b] = Stop::symbol;
     for (const Abbreviation& a : abbreviations)
         stop[static_cast<unsigned char>(a.written.view().back())] = Stop::abbreviationEnd;
+    stop['@'] = Stop::at;
+    stop[':'] = Stop::colon;
+    stop['/'] = Stop::slash;
+    for (unsigned char c : std::string_view("IVXLCDM")) stop[c] = Stop::roman;
     return stop;
 }();
 static_assert(stops['.'] == Stop::abbreviationEnd && stops['r'] == Stop::abbreviationEnd &&
-              stops['a'] == Stop::none);
+              stops['a'] == Stop::none && stops['X'] == Stop::roman);
 
-// Most dots and most r's and g's end no abbreviation: a dot after no letter, or a letter inside a word,
-// is passed over at once.
-inline bool mayEndAbbreviation(const unsigned char* bytes, std::size_t size, std::size_t at) {
-    if (bytes[at] == '.') return at > 0 && isLetter(bytes[at - 1]);
-    return at + 1 == size || !isLetter(bytes[at + 1]);
-}
+// The most letters a word before a dot that means something has: an abbreviation's ("przyp.").
+constexpr std::size_t longestDottedWord = [] {
+    std::size_t longest = 0;
+    for (const Abbreviation& a : abbreviations) {
+        const std::string_view written = a.written;
+        std::size_t letters = 0;
+        for (std::size_t i = written.size(); i > 0 && written[i - 1] != '.'; --i) ++letters;
+        // The letters before the last dot.
+        std::size_t before = 0;
+        const std::size_t dot = written.rfind('.');
+        if (dot != std::string_view::npos)
+            for (std::size_t i = dot; i > 0 && written[i - 1] != '.'; --i) ++before;
+        longest = std::max({longest, letters, before});
+    }
+    return longest;
+}();
 
-// The token the scan finds where it stopped, if any; `lastEnd` is where the last token ended.
-[[gnu::noinline]] std::optional<Token> tagAt(const Text& t, std::size_t at, Stop stop, std::size_t lastEnd) {
+// The token the scan finds where it stopped, if any, into `token`.
+bool tagAt(Scan& s, std::size_t at, Stop stop, Token& token) {
+    const Text& t = s.t;
+    std::optional<Token> found;
     switch (stop) {
         case Stop::digit:
-            return tagDigits(t, at);
+            tagDigits(s, at, token);
+            return true;
         case Stop::symbol:
-            return tagSymbol(t, at);
+            found = tagSymbol(s, at);
+            break;
         case Stop::abbreviationEnd:
-            return tagAbbreviationEndingAt(t, at, lastEnd);
+            if (t[at] == '.') found = tagDottedName(s, at);
+            if (!found) found = tagAbbreviationEndingAt(s, at);
+            if (!found && t[at] == '.') found = tagTechnicalName(s, at);
+            break;
+        case Stop::at:
+            found = tagEmail(s, at);
+            break;
+        case Stop::colon:
+            found = tagSchemeAddress(s, at);
+            break;
+        case Stop::roman:
+            found = tagRoman(s, at);
+            break;
+        case Stop::slash:
+            found = tagPath(s, at);
+            break;
         case Stop::none:
             break;
     }
+    if (!found) return false;
+    token = std::move(*found);
+    return true;
+}
+
+// A dot after no letter, an r or g inside a word, and a capital inside a word stop nothing: they are
+// passed over at once.
+bool mayStopAt(const unsigned char* bytes, std::size_t size, std::size_t at, Stop stop) {
+    const auto letterAt = [&](std::size_t i) { return i < size && isLetter(bytes[i]); };
+    switch (stop) {
+        case Stop::abbreviationEnd:
+            if (bytes[at] == '.') {
+                // A dot before a name's next part (".lzma", "gnu.org", "POSIX.1") ...
+                if (at + 1 < size && bytes[at + 1] < 0x80 &&
+                    (isLetter(bytes[at + 1]) || isDigit(bytes[at + 1])))
+                    return true;
+                // ... or after a word no longer than an abbreviation, or after a number ("5.").
+                std::size_t letters = 0;
+                while (letters <= longestDottedWord && at > letters && isLetter(bytes[at - 1 - letters]))
+                    ++letters;
+                return (letters > 0 && letters <= longestDottedWord) || (at > 0 && isDigit(bytes[at - 1]));
+            }
+            // The last letter of "wg", "dr", "mgr" and the like, ending a word.
+            return at > 0 && endsDotless(bytes[at - 1], bytes[at]) && !letterAt(at + 1);
+        case Stop::colon:
+            return at + 2 < size && bytes[at + 1] == '/' && bytes[at + 2] == '/';  // "http://"
+        case Stop::roman:
+            // A Roman numeral is a word of capitals: no letter before it, no small letter after its first.
+            return (at == 0 || !isLetter(bytes[at - 1])) && !(letterAt(at + 1) && !isCapital(bytes[at + 1]));
+        case Stop::none:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// ---- The fast scan ---------------------------------------------------------------------------------
+
+// The bytes the scan stops at, taken from its table by the test each needs: letters that end an
+// abbreviation (dotlessEndings) stop only where no letter follows them, the capitals of Roman numerals
+// only where none precedes them, every other byte always (the digits, a range of their own, are left
+// out).
+struct FastScanBytes {
+    std::array<char, 16> always{};
+    std::size_t alwaysCount = 0;
+    std::array<char, 8> atWordStart{};
+    std::size_t atWordStartCount = 0;
+};
+
+constexpr FastScanBytes fastScanBytes = [] {
+    FastScanBytes fast;
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (stops[c] == Stop::none || isDigit(c)) continue;
+        if (stops[c] == Stop::abbreviationEnd && isLetter(c)) {
+            continue;  // dotlessEndings
+        } else if (stops[c] == Stop::roman) {
+            if (fast.atWordStartCount == fast.atWordStart.size()) throw "the fast scan cannot test this byte";
+            fast.atWordStart[fast.atWordStartCount++] = static_cast<char>(c);
+        } else {
+            if (fast.alwaysCount == fast.always.size()) throw "the fast scan cannot test this byte";
+            fast.always[fast.alwaysCount++] = static_cast<char>(c);
+        }
+    }
+    return fast;
+}();
+
+// The same bytes as two sixteen-entry tables, one for a byte's low four bits and one for its high four:
+// a byte is in a class where both entries share one of the class's bits. Each class takes one bit per
+// set of low halves its bytes have under one high half (the digits and ':' and '=' share one).
+struct NibbleClasses {
+    std::array<std::uint8_t, 16> low{}, high{};
+    std::uint8_t always = 0, atWordStart = 0;  // the bits of each class
+};
+
+constexpr NibbleClasses nibbleClasses = [] {
+    NibbleClasses classes;
+    struct Bit {
+        int kind;                // 0: always, 1: at a word's start
+        std::uint16_t lows = 0;  // the low halves of its bytes
+    };
+    std::array<Bit, 8> bits{};
+    std::size_t count = 0;
+    const auto kindOf = [](unsigned char c) {
+        if (isDigit(c)) return 0;
+        for (std::size_t i = 0; i < fastScanBytes.alwaysCount; ++i)
+            if (static_cast<unsigned char>(fastScanBytes.always[i]) == c) return 0;
+        for (std::size_t i = 0; i < fastScanBytes.atWordStartCount; ++i)
+            if (static_cast<unsigned char>(fastScanBytes.atWordStart[i]) == c) return 1;
+        return -1;
+    };
+    for (int high = 0; high < 16; ++high) {
+        for (int kind = 0; kind < 2; ++kind) {
+            std::uint16_t lows = 0;
+            for (int low = 0; low < 16; ++low)
+                if (kindOf(static_cast<unsigned char>(high * 16 + low)) == kind) lows |= 1u << low;
+            if (lows == 0) continue;
+            std::size_t bit = 0;
+            while (bit < count && !(bits[bit].kind == kind && bits[bit].lows == lows)) ++bit;
+            if (bit == count) {
+                if (count == bits.size()) throw "more kinds of bytes than the tables have bits";
+                bits[count++] = {kind, lows};
+            }
+            const auto mask = static_cast<std::uint8_t>(1u << bit);
+            classes.high[high] |= mask;
+            for (int low = 0; low < 16; ++low)
+                if (lows & (1u << low)) classes.low[low] |= mask;
+            (kind == 0 ? classes.always : classes.atWordStart) |= mask;
+        }
+    }
+    return classes;
+}();
+
+// What governed a number, an amount or an hour, for the one joined to it ("między 8:00 a 9:00").
+std::optional<Government> governmentOfNumber(const TokenValue& value) {
+    if (const auto* cardinal = std::get_if<CardinalToken>(&value)) return cardinal->context.governed;
+    if (const auto* measure = std::get_if<MeasureToken>(&value)) return measure->context.governed;
+    if (const auto* range = std::get_if<RangeToken>(&value)) return range->context.governed;
+    if (const auto* time = std::get_if<TimeToken>(&value); time && time->grammaticalCase) {
+        const Case c = *time->grammaticalCase;
+        return Government{{c}, c, c, c};
+    }
     return std::nullopt;
 }
+
+// The candidates in one block: a bit for each byte among the sixteen from `at` on (or thirty-two) that
+// is a digit, one of fastScanBytes.always, a capital of fastScanBytes.atWordStart with no ASCII letter
+// before it and no small one after it, or the last letter of one of dotlessEndings after its next to
+// last and before no ASCII letter. The scan stops at no other byte (see mayStopAt); the bytes before and
+// after the block must be there.
+#if defined(__SSE2__)
+std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
+    constexpr std::size_t alwaysCount = fastScanBytes.alwaysCount;
+    constexpr std::size_t wordStartCount = fastScanBytes.atWordStartCount;
+    constexpr std::size_t pairCount = dotlessEndings.second;
+    // The bytes compared, each in all lanes, made once per run.
+    struct Lanes {
+        __m128i always[alwaysCount], wordStarts[wordStartCount], lasts[pairCount], befores[pairCount];
+    };
+    static const Lanes lanes = [] {
+        Lanes made;
+        for (std::size_t i = 0; i < alwaysCount; ++i) made.always[i] = _mm_set1_epi8(fastScanBytes.always[i]);
+        for (std::size_t i = 0; i < wordStartCount; ++i)
+            made.wordStarts[i] = _mm_set1_epi8(fastScanBytes.atWordStart[i]);
+        for (std::size_t i = 0; i < pairCount; ++i) {
+            made.lasts[i] = _mm_set1_epi8(static_cast<char>(dotlessEndings.first[i].last));
+            made.befores[i] = _mm_set1_epi8(static_cast<char>(dotlessEndings.first[i].before));
+        }
+        return made;
+    }();
+    const auto inRange = [](__m128i x, char low, char high) {
+        return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(low)), x),
+                             _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(high)), x));
+    };
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i smallBefore =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1)), _mm_set1_epi8(0x20));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+    __m128i stop = inRange(v, '0', '9'), wordStart = _mm_setzero_si128(), wordEnd = _mm_setzero_si128();
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < alwaysCount; ++i)
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, lanes.always[i]));
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < wordStartCount; ++i)
+        wordStart = _mm_or_si128(wordStart, _mm_cmpeq_epi8(v, lanes.wordStarts[i]));
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < pairCount; ++i)
+        wordEnd = _mm_or_si128(wordEnd, _mm_and_si128(_mm_cmpeq_epi8(v, lanes.lasts[i]),
+                                                      _mm_cmpeq_epi8(smallBefore, lanes.befores[i])));
+    const __m128i letterBefore = inRange(smallBefore, 'a', 'z');
+    const __m128i letterAfter = inRange(_mm_or_si128(after, _mm_set1_epi8(0x20)), 'a', 'z');
+    stop = _mm_or_si128(stop, _mm_andnot_si128(letterAfter, wordEnd));
+    stop =
+        _mm_or_si128(stop, _mm_andnot_si128(_mm_or_si128(letterBefore, inRange(after, 'a', 'z')), wordStart));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(stop));
+}
+
+struct Lanes32 {
+    __m256i low, high, always, atWordStart;
+    // For the small letters (high halves 6 and 7), by low half: a bit for each of dotlessEndings whose
+    // last letter (or, lower-cased, next to last) the byte is.
+    __m256i lasts6, lasts7, befores6, befores7;
+};
+
+// Those bits, one table a high half.
+struct PairBits {
+    std::array<std::uint8_t, 16> lasts6{}, lasts7{}, befores6{}, befores7{};
+};
+
+constexpr PairBits pairBits = [] {
+    PairBits bits;
+    if (dotlessEndings.second > 8) throw "more endings than a byte has bits";
+    for (std::size_t i = 0; i < dotlessEndings.second; ++i) {
+        const LetterPair pair = dotlessEndings.first[i];
+        for (const unsigned char c : {pair.last, pair.before})
+            if (c < 0x60 || c > 0x7F) throw "an ending that is not small letters";
+        auto& lasts = pair.last < 0x70 ? bits.lasts6 : bits.lasts7;
+        auto& befores = pair.before < 0x70 ? bits.befores6 : bits.befores7;
+        lasts[pair.last & 0x0F] |= static_cast<std::uint8_t>(1u << i);
+        befores[pair.before & 0x0F] |= static_cast<std::uint8_t>(1u << i);
+    }
+    return bits;
+}();
+
+__attribute__((target("avx2"))) Lanes32 makeLanes32() {
+    Lanes32 made;
+    alignas(32) std::uint8_t low[32], high[32];
+    for (int i = 0; i < 32; ++i) {
+        low[i] = nibbleClasses.low[i % 16];
+        high[i] = nibbleClasses.high[i % 16];
+    }
+    made.low = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
+    made.high = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
+    made.always = _mm256_set1_epi8(static_cast<char>(nibbleClasses.always));
+    made.atWordStart = _mm256_set1_epi8(static_cast<char>(nibbleClasses.atWordStart));
+    alignas(32) std::uint8_t both[4][32];
+    for (int i = 0; i < 32; ++i) {
+        both[0][i] = pairBits.lasts6[i % 16];
+        both[1][i] = pairBits.lasts7[i % 16];
+        both[2][i] = pairBits.befores6[i % 16];
+        both[3][i] = pairBits.befores7[i % 16];
+    }
+    made.lasts6 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[0]));
+    made.lasts7 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[1]));
+    made.befores6 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[2]));
+    made.befores7 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[3]));
+    return made;
+}
+
+__attribute__((target("avx2"))) inline __m256i inRange32(__m256i x, char low, char high) {
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(low)), x),
+                            _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(high)), x));
+}
+
+// The bits of pairBits for each byte of `x`, in the tables of their high halves (none for other bytes).
+__attribute__((target("avx2"), always_inline)) inline __m256i pairBitsOf(__m256i x, __m256i table6,
+                                                                          __m256i table7) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(x, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
+    return _mm256_or_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(table6, low), _mm256_cmpeq_epi8(high, _mm256_set1_epi8(6))),
+        _mm256_and_si256(_mm256_shuffle_epi8(table7, low), _mm256_cmpeq_epi8(high, _mm256_set1_epi8(7))));
+}
+
+// The same over thirty-two bytes, where the processor has AVX2, the classes found by nibbleClasses.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t candidates32(const unsigned char* bytes,
+                                                                                 std::size_t at,
+                                                                                 const Lanes32& lanes) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+    const __m256i smallBefore = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), _mm256_set1_epi8(0x20));
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
+    const __m256i classes =
+        _mm256_and_si256(_mm256_shuffle_epi8(lanes.low, _mm256_and_si256(v, nibble)),
+                         _mm256_shuffle_epi8(lanes.high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    // Set where the byte is in the class: its bits are not all clear.
+    const __m256i always = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.always), zero);
+    const __m256i wordStart = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.atWordStart), zero);
+    // The ending's bits of the byte and of the one before it, in the tables of their high halves.
+    const __m256i pairs = _mm256_and_si256(pairBitsOf(v, lanes.lasts6, lanes.lasts7),
+                                           pairBitsOf(smallBefore, lanes.befores6, lanes.befores7));
+    const __m256i wordEnd = _mm256_andnot_si256(_mm256_cmpeq_epi8(pairs, zero), _mm256_set1_epi8(-1));
+    const __m256i letterBefore = inRange32(smallBefore, 'a', 'z');
+    const __m256i letterAfter = inRange32(_mm256_or_si256(after, _mm256_set1_epi8(0x20)), 'a', 'z');
+    // `always` and `wordStart` are set where the byte is not in the class.
+    __m256i stop = _mm256_andnot_si256(letterAfter, wordEnd);
+    stop = _mm256_or_si256(stop, _mm256_andnot_si256(always, _mm256_set1_epi8(-1)));
+    stop = _mm256_or_si256(
+        stop, _mm256_andnot_si256(
+                  _mm256_or_si256(_mm256_or_si256(letterBefore, inRange32(after, 'a', 'z')), wordStart),
+                  _mm256_set1_epi8(-1)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+}
+
+const Lanes32& lanes32() {
+    static const Lanes32 lanes = makeLanes32();
+    return lanes;
+}
+
+// The first block of thirty-two bytes from `at` on with a candidate, looked at while a whole block and
+// the byte after it are left and it starts before `limit`; `at` goes to it (or to where the looking
+// stopped, the mask then 0).
+__attribute__((target("avx2"))) std::uint32_t firstBlock32(const unsigned char* bytes, std::size_t size,
+                                                           std::size_t limit, std::size_t& at) {
+    const Lanes32& lanes = lanes32();
+    for (; at < limit && at + 32 + 1 <= size; at += 32)
+        if (const std::uint32_t mask = candidates32(bytes, at, lanes)) return mask;
+    return 0;
+}
+
+std::uint32_t firstBlock16(const unsigned char* bytes, std::size_t size, std::size_t limit, std::size_t& at) {
+    for (; at < limit && at + 16 + 1 <= size; at += 16)
+        if (const std::uint32_t mask = candidates16(bytes, at)) return mask;
+    return 0;
+}
+#endif
 
 }  // namespace
 
-// The scan passes over sixteen bytes at a time while none of them can stop it: no digit, no symbol, no
-// dot, no r or g before a byte that is not an ASCII letter (the abbreviations without a dot end in r or
-// g). Most of a text is passed over so; a byte it stops at is then looked at one by one as before.
-constexpr bool stopsAreTheFastScansBytes = [] {
-    for (int b = 0; b < 256; ++b) {
-        const bool fast = (b >= '0' && b <= '9') || b == '.' || b == '&' || b == '+' || b == '=' ||
-                          b == 0xA7 || b == 'r' || b == 'g';
-        if (fast != (stops[b] != Stop::none)) return false;
-    }
-    return true;
-}();
-static_assert(stopsAreTheFastScansBytes, "the sixteen-byte scan must stop at every byte the table stops at");
-
-std::size_t skipQuietBytes(const unsigned char* bytes, std::size_t at, std::size_t size) {
+std::size_t candidateBlockWidth() {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8('9');
-    const __m128i a = _mm_set1_epi8('a'), z = _mm_set1_epi8('z'), caseBit = _mm_set1_epi8(0x20);
-    // Sixteen bytes and the byte after each: the next byte tells whether an r or a g ends its word.
-    for (; at + 17 <= size; at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
-        const auto inRange = [](__m128i x, __m128i low, __m128i high) {
-            return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, low), x),
-                                 _mm_cmpeq_epi8(_mm_min_epu8(x, high), x));
-        };
-        const __m128i digit = inRange(v, zero, nine);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-            _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
-                _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xA7)))));
-        const __m128i rOrG =
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('g')));
-        const __m128i asciiLetterAfter = inRange(_mm_or_si128(after, caseBit), a, z);
-        const __m128i wordEnd = _mm_andnot_si128(asciiLetterAfter, rOrG);
-        const int stop = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(digit, marks), wordEnd));
-        if (stop != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(stop)));
-    }
+    static const std::size_t width = __builtin_cpu_supports("avx2") ? 32 : 16;
+    return width;
+#else
+    return 1;
 #endif
-    return at;
 }
 
-std::optional<Token> Tagger::next() {
+std::uint32_t candidatesAt(const unsigned char* bytes, std::size_t at) {
+#if defined(__SSE2__)
+    if (candidateBlockWidth() == 32) {
+        std::size_t from = at;
+        const std::uint32_t mask = firstBlock32(bytes, at + 33, at + 1, from);
+        return from == at ? mask : 0;
+    }
+    return candidates16(bytes, at);
+#else
+    return stops[bytes[at]] != Stop::none;
+#endif
+}
+
+std::size_t Tagger::nextCandidate(const unsigned char* bytes, std::size_t size, std::size_t width) {
+    for (;;) {
+        while (blockMask_ != 0) {
+            const std::size_t candidate = blockAt_ + static_cast<std::size_t>(__builtin_ctz(blockMask_));
+            blockMask_ &= blockMask_ - 1;
+            if (candidate >= at_) return candidate;
+        }
+        std::size_t from = at_ > blockEnd_ ? at_ : blockEnd_;
+        // The first byte, and the last ones where no whole block is left, are looked at one by one.
+        if (from == 0 || width == 1 || from + width + 1 > size) {
+            blockEnd_ = from + 1;
+            return from;
+        }
+#if defined(__SSE2__)
+        // Blocks with no candidate are passed over in one call.
+        blockMask_ = width == 32 ? firstBlock32(bytes, size, end_, from) : firstBlock16(bytes, size, end_, from);
+#endif
+        if (from >= end_) return from;
+        blockAt_ = from;
+        blockEnd_ = blockMask_ != 0 ? from + width : from;
+    }
+}
+
+bool mayStop(const unsigned char* bytes, std::size_t size, std::size_t at) {
+    return mayStopAt(bytes, size, at, stops[bytes[at]]);
+}
+
+bool Tagger::next(Token& token) {
+    if (pending_) {
+        token = std::move(*pending_);
+        pending_.reset();
+        at_ = lastEnd_ = token.end;
+        return true;
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const std::size_t size = text_.size();
-    while (at_ < size) {
-        at_ = skipQuietBytes(bytes, at_, size);
-        if (at_ == size) break;
+    const Text text(text_);
+    const std::size_t width = candidateBlockWidth();
+    while (at_ < end_) {
+        at_ = nextCandidate(bytes, size, width);
+        if (at_ >= end_) break;
         const Stop stop = stops[bytes[at_]];
-        if (stop == Stop::none || (stop == Stop::abbreviationEnd && !mayEndAbbreviation(bytes, size, at_))) {
+        if (!mayStopAt(bytes, size, at_, stop)) {
             ++at_;
             continue;
         }
-        if (std::optional<Token> token = tagAt(Text(text_), at_, stop, lastEnd_)) {
-            at_ = lastEnd_ = token->end;
-            return token;
+        Scan scan{text, lexicon_, lastEnd_, numberEnd_, numberGovernment_, numberWasHour_};
+        if (tagAt(scan, at_, stop, token)) {
+            if (token.begin < lastEnd_) token.begin = lastEnd_;
+            at_ = lastEnd_ = token.end;
+            const bool number = std::holds_alternative<CardinalToken>(token.value) ||
+                                std::holds_alternative<MeasureToken>(token.value) ||
+                                std::holds_alternative<DecimalToken>(token.value);
+            // A times sign after it, directly or past one space ("3 x 5"): looked for only where one is.
+            const unsigned char next = isSpace(text[token.end]) ? text[token.end + 1] : text[token.end];
+            if (number && !token.endsSentence && timesSigns.view().find(static_cast<char>(next)) != std::string_view::npos) {
+                const bool hexadecimal = token.end - token.begin == 1 && bytes[token.begin] == '0';
+                pending_ = timesAfter(text, token.end, hexadecimal);
+            }
+            if (const auto governed = governmentOfNumber(token.value)) {
+                numberEnd_ = token.end;
+                numberGovernment_ = *governed;
+                numberWasHour_ = std::holds_alternative<TimeToken>(token.value);
+            }
+            return true;
         }
         ++at_;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<Token> Tagger::next() {
+    Token token;
+    if (!next(token)) return std::nullopt;
+    return token;
 }
 
 }  // namespace mowa::normalize

@@ -1,42 +1,86 @@
 #pragma once
-// Units and currencies read after a number, each with the four forms a number calls for (see formAfter).
-// The first row whose sign the text holds wins, so a longer sign comes before its beginning (km/h before
-// km). A sign counts only where no letter follows it: "5 m" is metres, "5 metrów" is left as it is.
+// Units and currencies read after a number, each a noun declined as the number and the case call for
+// (nounAfter): "5 km" is "pięć kilometrów", "do 5 km" "do pięciu kilometrów". The first row whose sign
+// the text holds wins, so a longer sign comes before its beginning (km/h before km). A sign counts only
+// where no letter follows it: "5 m" is metres, "5 metrów" is left as it is.
 
 #include "normalize/cp1250.h"
+#include "normalize/nouns.h"
 #include "normalize/number_words.h"
 
 namespace mowa::normalize {
 
+// A unit's noun and what is said after it in every form ("na godzinę", "Celsjusza"); a declined
+// adjective after it ("kwadratowy") is an adjective of its own.
 struct Unit {
     Word sign;
-    NounForms words;
+    const NounForms* noun;
+    Word adjective = {};  // its nominative, declined with the noun: "metr kwadratowy"
+    Word after = {};      // said after it unchanged: "kilometr na godzinę"
     // tys., mln and mld count what follows them: "5 mln zł" is "pięć milionów złotych".
     bool multiplier = false;
     // A sign that ends in a dot which may end the sentence as well ("Zarobił 5 tys. Potem...").
     bool mayEndSentence = false;
+    // A sign that is written before its number: "$10".
+    bool mayComeFirst = false;
 };
 
 // clang-format off
 inline constexpr Unit units[] = {
-    // sign   after 1                after 2-4               after 5 and more         after a fraction
-    {"zł",   {"złoty",               "złote",                "złotych",               "złotego"}},
-    {"gr",   {"grosz",               "grosze",               "groszy",                "grosza"}},
-    {"km/h", {"kilometr na godzinę", "kilometry na godzinę", "kilometrów na godzinę", "kilometra na godzinę"}},
-    {"km",   {"kilometr",            "kilometry",            "kilometrów",            "kilometra"}},
-    {"m",    {"metr",                "metry",                "metrów",                "metra"}},
-    {"cm",   {"centymetr",           "centymetry",           "centymetrów",           "centymetra"}},
-    {"mm",   {"milimetr",            "milimetry",            "milimetrów",            "milimetra"}},
-    {"kg",   {"kilogram",            "kilogramy",            "kilogramów",            "kilograma"}},
-    {"g",    {"gram",                "gramy",                "gramów",                "grama"}},
-    {"l",    {"litr",                "litry",                "litrów",                "litra"}},
-    {"°C",   {"stopień Celsjusza",   "stopnie Celsjusza",    "stopni Celsjusza",      "stopnia Celsjusza"}},
-    {"%",    {"procent",             "procent",              "procent",               "procent"}},
-    {"tys.", {"tysiąc",              "tysiące",              "tysięcy",               "tysiąca"}, true, true},
-    {"mln",  {"milion",              "miliony",              "milionów",              "miliona"}, true},
-    {"mld",  {"miliard",             "miliardy",             "miliardów",             "miliarda"}, true},
-    {"$",    {"dolar",               "dolary",               "dolarów",               "dolara"}},
-    {"€",    {"euro",                "euro",                 "euro",                  "euro"}},
+    // sign    noun                     adjective      after
+    {"zł",     &nouns::zloty},
+    {"gr",     &nouns::grosz},
+    {"km/h",   &nouns::kilometr,        {},            "na godzinę"},
+    {"km2",    &nouns::kilometr,        "kwadratowy"},
+    {"km",     &nouns::kilometr},
+    {"m2",     &nouns::metr,            "kwadratowy"},
+    {"m3",     &nouns::metr,            "sześcienny"},
+    {"min.",   &nouns::minuta,          {}, {}, false, true},
+    {"min",    &nouns::minuta},
+    {"mph",    &nouns::mila,            {},            "na godzinę"},
+    {"ms",     &nouns::milisekunda},
+    {"mm",     &nouns::milimetr},
+    {"m",      &nouns::metr},
+    {"cm",     &nouns::centymetr},
+    {"kg",     &nouns::kilogram},
+    {"kB/s",   &nouns::kilobajt,        {},            "na sekundę"},
+    {"kB",     &nouns::kilobajt},
+    {"KB/s",   &nouns::kilobajt,        {},            "na sekundę"},
+    {"KB",     &nouns::kilobajt},
+    {"kHz",    &nouns::kiloherc},
+    {"g",      &nouns::gram},
+    {"l",      &nouns::litr},
+    {"°C",     &nouns::stopien,         {},            "Celsjusza"},
+    {"st.C",   &nouns::stopien,         {},            "Celsjusza"},
+    {"st. C",  &nouns::stopien,         {},            "Celsjusza"},
+    {"%",      &nouns::procent},
+    {"B/s",    &nouns::bajt,            {},            "na sekundę"},
+    {"B",      &nouns::bajt},
+    {"MB/s",   &nouns::megabajt,        {},            "na sekundę"},
+    {"MB",     &nouns::megabajt},
+    {"MHz",    &nouns::megaherc},
+    {"GB/s",   &nouns::gigabajt,        {},            "na sekundę"},
+    {"GB",     &nouns::gigabajt},
+    {"GHz",    &nouns::gigaherc},
+    {"TB",     &nouns::terabajt},
+    {"Hz",     &nouns::herc},
+    {"V",      &nouns::wolt},
+    {"kV",     &nouns::kilowolt},
+    {"mV",     &nouns::miliwolt},
+    {"mAh",    &nouns::miliamperogodzina},
+    {"mA",     &nouns::miliamper},
+    {"kWh",    &nouns::kilowatogodzina},
+    {"kW",     &nouns::kilowat},
+    {"sek.",   &nouns::sekunda,         {}, {}, false, true},
+    {"s",      &nouns::sekunda},
+    {"h",      &nouns::godzina},
+    {"godz.",  &nouns::godzina,         {}, {}, false, true},
+    {"proc.",  &nouns::procent,         {}, {}, false, true},
+    {"tys.",   &thousandGroups[0],      {}, {}, true, true},
+    {"mln",    &thousandGroups[1],      {}, {}, true},
+    {"mld",    &thousandGroups[2],      {}, {}, true},
+    {"$",      &nouns::dolar,           {}, {}, false, false, true},
+    {"€",      &nouns::euro},
 };
 // clang-format on
 

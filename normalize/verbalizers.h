@@ -1,52 +1,33 @@
 #pragma once
 // The verbalisers: one per token class, each turning the parts the tagger found into Polish words in
-// code page 1250, written one after the other with one space between them.
+// code page 1250, in the form the words around the token call for (agreement.h).
 
-#include <cstdint>
 #include <string_view>
 
-#include "normalize/output_buffer.h"
 #include "normalize/tagger.h"
+#include "normalize/words.h"
 
 namespace mowa::normalize {
 
-// Writes words into an output buffer, one space between each and the next.
-class Words {
-public:
-    explicit Words(OutputBuffer& out) : out_(out) {}
-    void add(std::string_view word) {
-        if (!first_) out_.push(' ');
-        out_.append(word);
-        first_ = false;
-    }
-    // Ends the last word with a dot that ends the sentence.
-    void endSentence() { out_.push('.'); }
-
-private:
-    OutputBuffer& out_;
-    bool first_ = true;
-};
-
-// A whole number below 10^12 as a cardinal: "dwa tysiące dwadzieścia sześć".
-void addCardinal(std::uint64_t number, Words& words);
-// Digits as the text holds them (spaces between groups skipped): a cardinal for "0" and for 1 to 12
-// digits not starting with 0, else one word per digit ("zero zero siedem").
+// Digits as the text holds them (spaces or dots between groups skipped): a cardinal for "0" and for 1
+// to 12 digits not starting with 0, else one word per digit ("zero zero siedem").
 void addDigits(std::string_view digits, Words& words);
-// 1 to 99 as an ordinal in the given case: "dwudziestego szóstego".
-void addOrdinal(unsigned number, OrdinalCase form, Words& words);
-// A year of four digits as an ordinal: thousands and hundreds stay cardinals unless the year ends
-// there ("dwa tysiące dwudziestego szóstego", "tysiąc dziewięćsetnego", "dwutysięcznego").
-void addYearOrdinal(unsigned year, OrdinalCase form, Words& words);
 
-void verbalizeCardinal(const NumberParts& number, Words& words);
-void verbalizeDecimal(const NumberParts& number, Words& words);
-void verbalizeMeasure(const Token& token, Words& words);
-void verbalizeTime(const Token& token, Words& words);
-void verbalizeDate(const Token& token, Words& words);
-void verbalizeYear(const Token& token, Words& words);
-void verbalizeDayOfMonth(const Token& token, Words& words);
-void verbalizeAbbreviation(const Token& token, Words& words);
-void verbalizeSymbol(const Token& token, Words& words);
+void verbalize(const CardinalToken& token, Words& words);
+void verbalize(const DecimalToken& token, Words& words);
+void verbalize(const MeasureToken& token, Words& words);
+void verbalize(const TimeToken& token, Words& words);
+void verbalize(const DateToken& token, Words& words);
+void verbalize(const YearToken& token, Words& words);
+void verbalize(const DayOfMonthToken& token, Words& words);
+void verbalize(const OrdinalToken& token, Words& words);
+void verbalize(const RangeToken& token, Words& words);
+void verbalize(const FractionToken& token, Words& words);
+void verbalize(const CompoundToken& token, Words& words);
+void verbalize(const AddressToken& token, Words& words);
+void verbalize(const PhoneToken& token, Words& words);
+void verbalize(const AbbreviationToken& token, Words& words);
+void verbalize(const SymbolToken& token, Words& words);
 
 // The verbaliser of the token's class, then the dot when the token ends a sentence.
 void verbalize(const Token& token, Words& words);

@@ -213,7 +213,8 @@ bool transcribeInPieces(std::string_view text, PhoTextSink& sink, Console& conso
 
 RunResult convertText(CharList&& text, const RunSettings& settings, Console& console, PhoOutput& output) {
     ByteBuffer bytes = doubleBackslashes(std::move(text).take());
-    if (settings.normalize) bytes = normalizeText(bytes.view());  // the text's own bytes are let go at once
+    // The text's own bytes are let go as it is read.
+    if (settings.normalize) bytes = normalizeText(std::move(bytes), settings.dictionary);
     return processText(bytes.view(), console, output, settings.listing, settings.prosody);
 }
 

@@ -14,6 +14,8 @@
 
 namespace mowa {
 
+class Morphology;  // normalize/morphology.h
+
 // The phoneme file, written while the run makes its text: the lines go into it as they come, instead of
 // piling up in memory, and the finished file is listed on the console and put in place. The file and the
 // listing end with the last pause line's "_ 50", without its line end. Nothing is lost when writing
@@ -56,11 +58,13 @@ struct RunResult {
 // Whether the phoneme text is listed on the console, with the transcription's own console lines.
 enum class Listing { shown, quiet };
 
-// How a text is converted: with its numbers, dates and abbreviations read as words first or not, listed
-// on the console or not, and spoken with which prosody.
+// How a text is converted: with its numbers, dates and abbreviations read as words first or not (the
+// words around them looked up in `dictionary`; none: read without agreement), listed on the console or
+// not, and spoken with which prosody.
 struct RunSettings {
     bool normalize = false;
     Listing listing = Listing::shown;
+    const Morphology* dictionary = nullptr;
     Prosody prosody = Prosody::plain;
 };
 

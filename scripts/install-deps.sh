@@ -9,16 +9,42 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev clang l
           mbrola mbrola-pl1 alsa-utils time groff-base manpages-pl dpkg-dev file
           pulseaudio pulseaudio-utils speech-dispatcher speech-dispatcher-espeak-ng python3-speechd "$@")
 
+# The Polish morphological dictionary (Morfologik's polish.dict and polish.info) comes inside
+# morfologik-polish.jar of Debian's libmorfologik-stemming2-java (main). The package is downloaded and
+# unpacked, not installed (it would bring a Java runtime), and the jar kept where the build looks for it
+# (MOWA_DICTIONARY_JAR in CMake); the build takes the two files out of it.
+dictionaryPackage=libmorfologik-stemming2-java
+dictionaryJar=/var/cache/mowa/morfologik-polish.jar
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -f "$dictionaryJar" ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "mowa: missing Debian packages: ${missing[*]}; install them as root (apt-get install ${missing[*]})" >&2
+    [ ${#missing[@]} -eq 0 ] ||
+        echo "mowa: missing Debian packages: ${missing[*]}; install them as root (apt-get install ${missing[*]})" >&2
+    [ -f "$dictionaryJar" ] ||
+        echo "mowa: missing $dictionaryJar (from $dictionaryPackage); run $0 as root" >&2
     exit 1
 fi
+
+# Downloads the dictionary's package into a new folder and keeps its jar. Each step is checked here:
+# the caller tries twice, and a shell does not stop on errors inside a function called so.
+fetch_dictionary() {
+    local tmp status=0
+    tmp=$(mktemp -d /tmp/mowa-dictionary-XXXXXX) || return 1
+    # apt fetches as its own user where that user can write the folder.
+    if id _apt >/dev/null 2>&1; then chown _apt "$tmp"; fi
+    (cd "$tmp" && apt-get download -qq "$dictionaryPackage") &&
+        dpkg-deb -x "$tmp"/"$dictionaryPackage"_*.deb "$tmp/root" &&
+        mkdir -p "$(dirname "$dictionaryJar")" &&
+        cp "$tmp/root/usr/share/java/morfologik-polish.jar" "$dictionaryJar.new" &&
+        mv "$dictionaryJar.new" "$dictionaryJar" || status=1
+    rm -rf "$tmp"
+    return $status
+}
 
 # Add contrib and non-free to the machine's Debian source entries (those whose address ends in
 # /debian or /debian-security), in both source formats.
@@ -54,6 +80,12 @@ add_components() {
 }
 
 export DEBIAN_FRONTEND=noninteractive
-add_components
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    add_components
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ ! -f "$dictionaryJar" ]; then
+    # A machine whose package lists are old or missing gets them first.
+    fetch_dictionary 2>/dev/null || { apt-get update -qq && fetch_dictionary; }
+fi

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "normalize/morphology.h"
 #include "run/pho_output.h"
 #include "run/player_start.h"
 #include "run/signal_cleanup.h"
@@ -80,6 +81,18 @@ int run(int argc, char** argv) {
         return status;
     }
 
+    // The dictionary the normalisation reads the words around numbers with. Without it numbers are still
+    // read, in the form they are written in.
+    std::optional<mowa::Morphology> dictionary;
+    if (options.normalize) {
+        std::string error;
+        dictionary = mowa::Morphology::open(mowa::dictionaryPath(), error);
+        if (!dictionary)
+            errors.writeLine("mowa: no Polish dictionary (" + error +
+                             "): numbers are read without agreement");
+    }
+    const mowa::Morphology* words = dictionary ? &*dictionary : nullptr;
+
     mowa::PhoFileSettings settings;
     settings.phoFile = options.phoFile;
     settings.play = options.play;
@@ -89,10 +102,10 @@ int run(int argc, char** argv) {
     mowa::DiskPhoOutput output(std::move(settings));
     int status = 0;
     if (options.file) {
-        status = mowa::convertFile(*options.file, options, console, errors, output);
+        status = mowa::convertFile(*options.file, options, console, errors, output, words);
     } else {
         mowa::ConsoleInput input(STDIN_FILENO);
-        status = mowa::runMenu(input, options, console, errors, output);
+        status = mowa::runMenu(input, options, console, errors, output, words);
     }
     return withListingChecked(status, console, errors);
 }

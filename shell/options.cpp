@@ -31,6 +31,8 @@ const std::string_view usageText =
     "      --no-play      writes the phoneme file and starts no player\n"
     "  -w, --wav FILE     writes the speech to FILE as WAV, plays nothing and waits until FILE is whole\n"
     "  -n, --normalize    reads numbers, dates, times, amounts and abbreviations as Polish words\n"
+    "  -t, --print-text   prints the text as it will be read (after -n where given), in the text's own\n"
+    "                     encoding, and does nothing else: no phoneme file, no player\n"
     "      --rate X       speaks X times as fast (from 0.25 to 4; 1 by default)\n"
     "      --pitch X      speaks at X times the pitch (from 0.25 to 4; 1 by default)\n"
     "      --volume X     speaks at the volume ratio X (from 0.01 to 3; 1.5 by default)\n"
@@ -47,7 +49,21 @@ const std::string_view usageText =
 
 namespace {
 
-enum class Flag { help, version, quiet, pho, noPlay, wav, normalize, stop, rate, pitch, volume, prosody };
+enum class Flag {
+    help,
+    version,
+    quiet,
+    pho,
+    noPlay,
+    wav,
+    normalize,
+    printText,
+    stop,
+    rate,
+    pitch,
+    volume,
+    prosody
+};
 
 // What an option takes after it.
 enum class Value { none, file, ratio, mode };
@@ -61,18 +77,19 @@ struct OptionSpec {
 
 // clang-format off
 constexpr OptionSpec optionTable[] = {
-    {'h', "help",      Value::none,  Flag::help},
-    {0,   "version",   Value::none,  Flag::version},
-    {'q', "quiet",     Value::none,  Flag::quiet},
-    {'o', "pho",       Value::file,  Flag::pho},
-    {0,   "no-play",   Value::none,  Flag::noPlay},
-    {'w', "wav",       Value::file,  Flag::wav},
-    {'n', "normalize", Value::none,  Flag::normalize},
-    {0,   "stop",      Value::none,  Flag::stop},
-    {0,   "rate",      Value::ratio, Flag::rate},
-    {0,   "pitch",     Value::ratio, Flag::pitch},
-    {0,   "volume",    Value::ratio, Flag::volume},
-    {0,   "prosody",   Value::mode,  Flag::prosody},
+    {'h', "help",       Value::none,  Flag::help},
+    {0,   "version",    Value::none,  Flag::version},
+    {'q', "quiet",      Value::none,  Flag::quiet},
+    {'o', "pho",        Value::file,  Flag::pho},
+    {0,   "no-play",    Value::none,  Flag::noPlay},
+    {'w', "wav",        Value::file,  Flag::wav},
+    {'n', "normalize",  Value::none,  Flag::normalize},
+    {'t', "print-text", Value::none,  Flag::printText},
+    {0,   "stop",       Value::none,  Flag::stop},
+    {0,   "rate",       Value::ratio, Flag::rate},
+    {0,   "pitch",      Value::ratio, Flag::pitch},
+    {0,   "volume",     Value::ratio, Flag::volume},
+    {0,   "prosody",    Value::mode,  Flag::prosody},
 };
 // clang-format on
 
@@ -172,6 +189,9 @@ std::string apply(const OptionSpec& spec, std::string_view shownName, std::strin
         case Flag::normalize:
             options.normalize = true;
             break;
+        case Flag::printText:
+            options.printText = true;
+            break;
         case Flag::stop:
             options.stop = true;
             break;
@@ -270,6 +290,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments) {
     if (options.wavFile && !options.play)
         return refuse("options '--wav' and '--no-play' cannot be used together");
     if (options.stop && options.file) return refuse("option '--stop' converts nothing and takes no FILE");
+    if (options.printText && (options.stop || options.wavFile))
+        return refuse(std::string("option '--print-text' cannot be used with '") +
+                      (options.stop ? "--stop" : "--wav") + "'");
     return parsed;
 }
 

@@ -26,6 +26,7 @@ struct Options {
     bool play = true;                     // start a player on the phoneme file
     std::optional<std::string> wavFile;   // write the speech there as WAV and wait, instead of playing
     bool normalize = false;               // read numbers, dates and abbreviations as words
+    bool printText = false;               // print the text as it will be read, and do nothing else
     bool stop = false;                    // stop the speech of the phoneme file's players, and nothing else
     // How the player speaks, as the player takes them: the speed and the pitch ratio (empty: not given,
     // the voice's own) and the volume ratio.

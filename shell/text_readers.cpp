@@ -21,7 +21,7 @@ constexpr unsigned char endOfFileByte = 0xFF;
 
 }  // namespace
 
-std::string readConsoleText(ConsoleInput& input) {
+std::string readConsoleText(ConsoleInput& input, bool* wasUtf8) {
     std::string bytes;
     input.clearEndOfInput();
     {
@@ -30,7 +30,9 @@ std::string readConsoleText(ConsoleInput& input) {
             bytes.push_back(static_cast<char>(c));
     }
     input.clearEndOfInput();
-    if (auto recoded = fromUtf8(bytes, CodePage::cp852)) bytes = std::move(*recoded);
+    auto recoded = fromUtf8(bytes, CodePage::cp852);
+    if (wasUtf8) *wasUtf8 = recoded.has_value() || isValidUtf8(bytes);
+    if (recoded) bytes = std::move(*recoded);
     // The last byte read is the line end typed before the end of input: it is not part of the text.
     if (!bytes.empty()) bytes.pop_back();
     return doubleBackslashes(bytes);
@@ -45,7 +47,7 @@ CharList convertConsoleText(const std::string& text, bool mapCodePage) {
     return list;
 }
 
-std::optional<CharList> readTextFile(const char* path, std::string& error) {
+std::optional<CharList> readTextFile(const char* path, std::string& error, bool* wasUtf8) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
@@ -53,7 +55,7 @@ std::optional<CharList> readTextFile(const char* path, std::string& error) {
     }
     std::optional<CharList> text;
     try {
-        text = readTextFd(fd, error);
+        text = readTextFd(fd, error, wasUtf8);
     } catch (...) {
         ::close(fd);
         throw;
@@ -62,7 +64,7 @@ std::optional<CharList> readTextFile(const char* path, std::string& error) {
     return text;
 }
 
-std::optional<CharList> readTextFd(int fd, std::string& error) {
+std::optional<CharList> readTextFd(int fd, std::string& error, bool* wasUtf8) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         error = std::strerror(EISDIR);
@@ -96,7 +98,9 @@ std::optional<CharList> readTextFd(int fd, std::string& error) {
     }
 
     bytes.setSize(joinCrLf(bytes.data(), bytes.size()));
-    if (auto recoded = fromUtf8InPlace(bytes.data(), bytes.size(), CodePage::cp1250)) bytes.setSize(*recoded);
+    const auto recoded = fromUtf8InPlace(bytes.data(), bytes.size(), CodePage::cp1250);
+    if (wasUtf8) *wasUtf8 = recoded.has_value() || isValidUtf8(bytes.view());
+    if (recoded) bytes.setSize(*recoded);
     // The list takes the bytes over where they lie.
     return CharList(std::move(bytes));
 }

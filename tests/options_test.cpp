@@ -32,6 +32,7 @@ std::string summary(const ParsedOptions& parsed) {
     if (!o.play) s += " no-play";
     if (o.wavFile) s += " wav=" + *o.wavFile;
     if (o.normalize) s += " normalize";
+    if (o.printText) s += " print-text";
     if (o.stop) s += " stop";
     if (!o.rate.empty()) s += " rate=" + o.rate;
     if (!o.pitch.empty()) s += " pitch=" + o.pitch;
@@ -102,6 +103,10 @@ TEST(Options, EveryFormAndEveryUsageError) {
         {{"-w", "x.wav", "--no-play", "a.txt"},
          "error: options '--wav' and '--no-play' cannot be used together"},
         {{"--stop", "a.txt"}, "error: option '--stop' converts nothing and takes no FILE"},
+        {{"-nt", "a.txt"}, "file=a.txt pho=mowa.pho normalize print-text"},
+        {{"--print-text", "-"}, "file=- pho=mowa.pho print-text"},
+        {{"-t", "-w", "x.wav"}, "error: option '--print-text' cannot be used with '--wav'"},
+        {{"--stop", "-t"}, "error: option '--print-text' cannot be used with '--stop'"},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: built with cpack in the build folder, named and described as Debian expects, with
-# the programs, their manual pages and the copyright file, and a mowa that converts the bundled example
-# once unpacked.
+# the programs, their manual pages, the Polish dictionary and the copyright file, and a mowa that
+# converts the bundled example once unpacked.
 # Usage: tests/package_test.sh SOURCE_FOLDER BUILD_FOLDER VERSION
 set -euo pipefail
 source=$1 build=$2 version=$3
@@ -34,7 +34,7 @@ dpkg-deb -c "$deb" | awk '{ print $NF }' | sort > "$tmp/contents"
 for path in ./usr/bin/mowa ./usr/bin/phoplayer ./usr/share/man/man1/mowa.1.gz \
             ./usr/share/man/man1/phoplayer.1.gz ./usr/share/doc/mowa/copyright \
             ./usr/lib/speech-dispatcher-modules/sd_mowa ./etc/speech-dispatcher/modules/mowa.conf \
-            ./usr/share/man/man8/sd_mowa.8.gz; do
+            ./usr/share/man/man8/sd_mowa.8.gz ./usr/share/mowa/polish.dict ./usr/share/mowa/polish.info; do
     grep -qx -- "$path" "$tmp/contents" || fail "$path is not in the package"
 done
 
@@ -57,4 +57,26 @@ printf 'INIT\nQUIT\n' | "$tmp/root/usr/lib/speech-dispatcher-modules/sd_mowa" \
     "$tmp/root/etc/speech-dispatcher/modules/mowa.conf" > "$tmp/module.out" 2> "$tmp/module.err" ||
     fail "the packaged sd_mowa failed: $(cat "$tmp/module.err")"
 grep -qx '299 OK LOADED SUCCESSFULLY' "$tmp/module.out" || fail "the packaged sd_mowa did not start: $(cat "$tmp/module.out")"
+# With -n it reads with the dictionary installed beside it.
+read=$(cd "$tmp/work" && echo 'Jadę z 3 kolegami.' | env -u MOWA_DICTIONARY "$tmp/root/usr/bin/mowa" -q -n -t - 2>&1) ||
+    fail "the packaged mowa -n -t failed: $read"
+[ "$read" = 'Jadę z trzema kolegami.' ] || fail "the packaged mowa -n read: $read"
+# The dictionary it reads is the one installed beside it, not the build's: spoilt, it is named as
+# missing, and the text is still read.
+cp -p "$tmp/root/usr/share/mowa/polish.dict" "$tmp/polish.dict.whole"
+printf 'not a dictionary' > "$tmp/root/usr/share/mowa/polish.dict"
+read=$(cd "$tmp/work" && echo 'Jadę z 3 kolegami.' | env -u MOWA_DICTIONARY "$tmp/root/usr/bin/mowa" -q -n -t - 2>"$tmp/err") ||
+    fail "the packaged mowa -n -t failed with a spoilt dictionary: $read"
+grep -q "^mowa: no Polish dictionary.*$tmp/root/usr/share/mowa/polish.dict" "$tmp/err" ||
+    fail "the packaged mowa did not name its installed dictionary: $(cat "$tmp/err")"
+[ "$(wc -l < "$tmp/err")" -eq 1 ] || fail "more than one line on a missing dictionary: $(cat "$tmp/err")"
+[ "$read" = 'Jadę z trzech kolegami.' ] || fail "the packaged mowa -n without its dictionary read: $read"
+mv "$tmp/polish.dict.whole" "$tmp/root/usr/share/mowa/polish.dict"
+# The dictionary as the build took it out of Debian's package, with both of its licences.
+for part in polish.dict polish.info; do
+    cmp "$tmp/root/usr/share/mowa/$part" "$build/share/mowa/$part" || fail "$part is not the build's $part"
+done
+for licence in 'License: BSD-2-clause' 'License: BSD-3-clause' 'Files: usr/share/mowa/polish.dict usr/share/mowa/polish.info'; do
+    grep -qx -- "$licence" "$tmp/root/usr/share/doc/mowa/copyright" || fail "the copyright file lacks '$licence'"
+done
 echo "package: $(basename "$deb") is whole"

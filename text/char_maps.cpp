@@ -58,6 +58,12 @@ constexpr ByteMap fromCp852 = [] {
     return map;
 }();
 
+constexpr ByteMap toCp852 = [] {
+    ByteMap map = identity();
+    for (auto [to, from] : polishLetters852) map[from] = to;
+    return map;
+}();
+
 constexpr ByteMap lowerCase = [] {
     ByteMap map = identity();
     for (int b = 'A'; b <= 'Z'; ++b) map[b] = static_cast<unsigned char>(b + 0x20);
@@ -66,12 +72,17 @@ constexpr ByteMap lowerCase = [] {
 }();
 
 static_assert(fromCp852[0xA4] == 0xA5 && fromCp852[0xA5] == 0xB9);
+static_assert(toCp852[0xA5] == 0xA4 && toCp852[0xB9] == 0xA5);
 static_assert(lowerCase[0xA5] == 0xB9 && lowerCase[0xB9] == 0xB9 && lowerCase[0xC4] == 0xC4);
 
 }  // namespace
 
 unsigned char cp852ToCp1250(unsigned char c) {
     return fromCp852[c];
+}
+
+unsigned char cp1250ToCp852(unsigned char c) {
+    return toCp852[c];
 }
 
 unsigned char toLowerPolish(unsigned char c) {

@@ -8,6 +8,9 @@ namespace mowa {
 // box-drawing characters and other accented letters included, is returned as it is.
 unsigned char cp852ToCp1250(unsigned char c);
 
+// The Polish letters of code page 1250 back to their code page 852 bytes; every other byte as it is.
+unsigned char cp1250ToCp852(unsigned char c);
+
 // Lower-cases A to Z and the nine Polish capitals of code page 1250; every other byte is returned as it is.
 unsigned char toLowerPolish(unsigned char c);
 

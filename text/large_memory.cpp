@@ -84,4 +84,11 @@ unsigned char* growMemory(unsigned char* memory, std::size_t bytes, std::size_t 
     return grown;
 }
 
+void forgetMemory(unsigned char* memory, std::size_t bytes, std::size_t from, std::size_t to) noexcept {
+    if (memory == nullptr || !mapped(bytes)) return;
+    from = roundUp(from, pageBytes);
+    to = to / pageBytes * pageBytes;
+    if (from < to) ::madvise(memory + from, to - from, MADV_DONTNEED);
+}
+
 }  // namespace mowa

@@ -26,6 +26,11 @@ void releaseMemory(unsigned char* memory, std::size_t bytes) noexcept;
 // and gives its new place. Big memory moves in the page tables instead of being copied.
 unsigned char* growMemory(unsigned char* memory, std::size_t bytes, std::size_t newBytes);
 
+// Gives the whole pages of [from, to) of memory that takeMemory gave `bytes` long back to the system,
+// where it was mapped: they read as zero afterwards and cost nothing until written again. Memory from the
+// heap is left as it is.
+void forgetMemory(unsigned char* memory, std::size_t bytes, std::size_t from, std::size_t to) noexcept;
+
 // A byte buffer of a fixed room, filled from its start.
 class ByteBuffer {
 public:

@@ -51,6 +51,45 @@ const CodePageTable& tableFor(CodePage codePage) {
     return codePage == CodePage::cp852 ? cp852 : cp1250;
 }
 
+// From a byte of one code page to its code point, U+FFFD where the code page has none; asked of iconv
+// once per code page and program run, like CodePageTable.
+class CodePointTable {
+public:
+    explicit CodePointTable(const char* iconvName) {
+        for (int b = 0; b < 0x100; ++b) codePointOf_[static_cast<std::size_t>(b)] = b < 0x80 ? b : 0xFFFD;
+        iconv_t cd = ::iconv_open("UTF-32LE", iconvName);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        for (int b = 0x80; b < 0x100; ++b) {
+            char in = static_cast<char>(b);
+            unsigned char out[4] = {};
+            char* inPtr = &in;
+            char* outPtr = reinterpret_cast<char*>(out);
+            std::size_t inLeft = 1, outLeft = sizeof out;
+            if (::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
+            codePointOf_[static_cast<std::size_t>(b)] =
+                out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t{out[3]} << 24);
+        }
+        ::iconv_close(cd);
+    }
+    char32_t codePointOf(unsigned char b) const { return codePointOf_[b]; }
+
+private:
+    std::array<char32_t, 0x100> codePointOf_{};
+};
+
+void appendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 // Decodes one UTF-8 sequence at p; gives its length, or 0 when it is not well formed.
 std::size_t decodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& codePoint) {
     const unsigned char lead = p[0];
@@ -126,6 +165,16 @@ std::optional<std::size_t> fromUtf8InPlace(char* bytes, std::size_t size, CodePa
         if (unsigned char b = table.byteOf(codePoint)) *out++ = static_cast<char>(b);
     }
     return static_cast<std::size_t>(out - bytes);
+}
+
+std::string toUtf8(std::string_view bytes, CodePage codePage) {
+    static const CodePointTable cp852("IBM852");
+    static const CodePointTable cp1250("CP1250");
+    const CodePointTable& table = codePage == CodePage::cp852 ? cp852 : cp1250;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) appendUtf8(table.codePointOf(static_cast<unsigned char>(c)), out);
+    return out;
 }
 
 void joinCrLf(std::string& bytes) {

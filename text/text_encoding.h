@@ -24,6 +24,9 @@ std::optional<std::string> fromUtf8(std::string_view bytes, CodePage codePage);
 // as it is. The code page text is never longer than the UTF-8 text it comes from.
 std::optional<std::size_t> fromUtf8InPlace(char* bytes, std::size_t size, CodePage codePage);
 
+// The text of a code page in UTF-8; a byte the code page leaves undefined becomes U+FFFD.
+std::string toUtf8(std::string_view bytes, CodePage codePage);
+
 // Text mode: every CR LF pair becomes one line end (0x0A); a lone CR stays.
 void joinCrLf(std::string& bytes);
 // The same, done in place on bytes[0..size); gives the text's new size.
