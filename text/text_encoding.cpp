@@ -14,45 +14,8 @@ namespace {
 // Every character of code pages 852 and 1250 lies below this code point.
 constexpr char32_t tableEnd = 0x2600;
 
-// From a code point to its byte in one code page, 0 for none. The table is asked of the system's iconv,
-// which knows both code pages, once per code page and program run.
-class CodePageTable {
-public:
-    explicit CodePageTable(const char* iconvName) {
-        for (int b = 0; b < 0x80; ++b) byteOf_[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
-        iconv_t cd = ::iconv_open("UTF-32LE", iconvName);
-        if (cd == reinterpret_cast<iconv_t>(-1)) return;
-        for (int b = 0x80; b < 0x100; ++b) {
-            char in = static_cast<char>(b);
-            unsigned char out[4] = {};
-            char* inPtr = &in;
-            char* outPtr = reinterpret_cast<char*>(out);
-            std::size_t inLeft = 1, outLeft = sizeof out;
-            if (::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;
-            char32_t codePoint = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t{out[3]} << 24);
-            if (codePoint >= 0x80 && codePoint < tableEnd) byteOf_[codePoint] = static_cast<unsigned char>(b);
-        }
-        ::iconv_close(cd);
-        usable_ = true;
-    }
-
-    bool usable() const { return usable_; }
-    // The byte for a code point, or 0 when the code page has none (NUL itself is ASCII and passes).
-    unsigned char byteOf(char32_t codePoint) const { return codePoint < tableEnd ? byteOf_[codePoint] : 0; }
-
-private:
-    std::array<unsigned char, tableEnd> byteOf_{};
-    bool usable_ = false;
-};
-
-const CodePageTable& tableFor(CodePage codePage) {
-    static const CodePageTable cp852("IBM852");
-    static const CodePageTable cp1250("CP1250");
-    return codePage == CodePage::cp852 ? cp852 : cp1250;
-}
-
-// From a byte of one code page to its code point, U+FFFD where the code page has none; asked of iconv
-// once per code page and program run, like CodePageTable.
+// From a byte of one code page to its code point, U+FFFD where the code page has none. The table is
+// asked of the system's iconv, which knows both code pages, once per code page and program run.
 class CodePointTable {
 public:
     explicit CodePointTable(const char* iconvName) {
@@ -70,12 +33,48 @@ public:
                 out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t{out[3]} << 24);
         }
         ::iconv_close(cd);
+        usable_ = true;
     }
+
+    bool usable() const { return usable_; }
     char32_t codePointOf(unsigned char b) const { return codePointOf_[b]; }
 
 private:
     std::array<char32_t, 0x100> codePointOf_{};
+    bool usable_ = false;
 };
+
+const CodePointTable& pointsFor(CodePage codePage) {
+    static const CodePointTable cp852("IBM852");
+    static const CodePointTable cp1250("CP1250");
+    return codePage == CodePage::cp852 ? cp852 : cp1250;
+}
+
+// From a code point to its byte in one code page, 0 for none: the code point table turned round.
+class CodePageTable {
+public:
+    explicit CodePageTable(const CodePointTable& points) : usable_(points.usable()) {
+        for (int b = 0; b < 0x80; ++b) byteOf_[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char32_t codePoint = points.codePointOf(static_cast<unsigned char>(b));
+            if (codePoint >= 0x80 && codePoint < tableEnd) byteOf_[codePoint] = static_cast<unsigned char>(b);
+        }
+    }
+
+    bool usable() const { return usable_; }
+    // The byte for a code point, or 0 when the code page has none (NUL itself is ASCII and passes).
+    unsigned char byteOf(char32_t codePoint) const { return codePoint < tableEnd ? byteOf_[codePoint] : 0; }
+
+private:
+    std::array<unsigned char, tableEnd> byteOf_{};
+    bool usable_ = false;
+};
+
+const CodePageTable& tableFor(CodePage codePage) {
+    static const CodePageTable cp852(pointsFor(CodePage::cp852));
+    static const CodePageTable cp1250(pointsFor(CodePage::cp1250));
+    return codePage == CodePage::cp852 ? cp852 : cp1250;
+}
 
 void appendUtf8(char32_t c, std::string& out) {
     if (c < 0x80) {
@@ -168,9 +167,7 @@ std::optional<std::size_t> fromUtf8InPlace(char* bytes, std::size_t size, CodePa
 }
 
 std::string toUtf8(std::string_view bytes, CodePage codePage) {
-    static const CodePointTable cp852("IBM852");
-    static const CodePointTable cp1250("CP1250");
-    const CodePointTable& table = codePage == CodePage::cp852 ? cp852 : cp1250;
+    const CodePointTable& table = pointsFor(codePage);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) appendUtf8(table.codePointOf(static_cast<unsigned char>(c)), out);
