@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/small_dictionary.h"
+#include "tests/test_dictionary.h"
 #include "text/text_encoding.h"
 
 namespace mowa {
@@ -26,18 +27,7 @@ std::string cp1250(std::string_view utf8) {
     return fromUtf8(utf8, CodePage::cp1250).value_or(std::string(utf8));
 }
 
-const Morphology& dictionary() {
-    static const Morphology morphology = [] {
-        std::string error;
-        std::optional<Morphology> opened = Morphology::open(MOWA_DICTIONARY_FILE, error);
-        if (!opened) {
-            ADD_FAILURE() << error;
-            std::abort();
-        }
-        return std::move(*opened);
-    }();
-    return morphology;
-}
+const Morphology& dictionary() { return testDictionary(); }
 
 struct Found {
     WordReading reading;

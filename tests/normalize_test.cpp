@@ -21,6 +21,7 @@
 #include "normalize/output_buffer.h"
 #include "normalize/tagger.h"
 #include "normalize/verbalizers.h"
+#include "tests/test_dictionary.h"
 #include "text/text_encoding.h"
 
 namespace mowa {
@@ -45,19 +46,7 @@ std::string utf8(std::string_view text) {
     return out;
 }
 
-// The dictionary the build took out of Debian's package: the readings depend on it.
-const Morphology& dictionary() {
-    static const Morphology morphology = [] {
-        std::string error;
-        std::optional<Morphology> opened = Morphology::open(MOWA_DICTIONARY_FILE, error);
-        if (!opened) {
-            ADD_FAILURE() << error;
-            std::abort();
-        }
-        return std::move(*opened);
-    }();
-    return morphology;
-}
+const Morphology& dictionary() { return testDictionary(); }
 
 std::string normalized(std::string_view text) {
     return std::string(normalizeText(text, &dictionary()).view());
