@@ -22,19 +22,6 @@
 
 namespace {
 
-// Opens /dev/null on any of the three standard descriptors that came closed, so that no file opened
-// later takes their number and receives what is meant for the console.
-void openMissingStandardStreams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-}
-
 void setDisposition(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -113,7 +100,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    openMissingStandardStreams();
+    mowa::openMissingStandardStreams();
     // Write failures come back as errors to handle, not as signals that end mowa with no word: a closed
     // pipe (EPIPE) and a file size limit (EFBIG).
     setDisposition(SIGPIPE, SIG_IGN);

@@ -21,6 +21,7 @@
 #include "speechd/config.h"
 #include "speechd/module.h"
 #include "speechd/synthesiser.h"
+#include "text/console.h"
 
 namespace {
 
@@ -35,19 +36,6 @@ constexpr std::string_view usage =
     "  -h, --help     shows this help\n"
     "      --version  shows the version\n";
 
-// Opens /dev/null on any of the three standard descriptors that came closed, so that no descriptor
-// opened later takes their number.
-void openMissingStandardStreams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-}
-
 std::optional<std::string> readWhole(const char* path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
@@ -59,7 +47,7 @@ std::optional<std::string> readWhole(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    openMissingStandardStreams();
+    mowa::openMissingStandardStreams();
     if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(usage.data(), stdout);
         return 0;

@@ -69,4 +69,8 @@ public:
     int flushes = 0;
 };
 
+// Opens /dev/null on any of the three standard descriptors a program was started with closed, so that
+// no file it opens later takes their number and receives what is meant for the console.
+void openMissingStandardStreams();
+
 }  // namespace mowa
