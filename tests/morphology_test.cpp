@@ -27,7 +27,9 @@ std::string cp1250(std::string_view utf8) {
     return fromUtf8(utf8, CodePage::cp1250).value_or(std::string(utf8));
 }
 
-const Morphology& dictionary() { return testDictionary(); }
+const Morphology& dictionary() {
+    return testDictionary();
+}
 
 struct Found {
     WordReading reading;

@@ -46,7 +46,9 @@ std::string utf8(std::string_view text) {
     return out;
 }
 
-const Morphology& dictionary() { return testDictionary(); }
+const Morphology& dictionary() {
+    return testDictionary();
+}
 
 std::string normalized(std::string_view text) {
     return std::string(normalizeText(text, &dictionary()).view());
