@@ -633,14 +633,14 @@ void Morphology::swap(Morphology& other) noexcept {
 
 // ---- Where the dictionary is -----------------------------------------------------------------------
 
-std::filesystem::path dictionaryPath() {
+std::filesystem::path dictionaryPath(const std::filesystem::path& fromProgramFolder) {
     if (const char* chosen = std::getenv("MOWA_DICTIONARY"); chosen != nullptr && *chosen != '\0')
         return chosen;
     std::error_code failed;
     std::filesystem::path installed;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
     if (!failed) {
-        installed = program.parent_path().parent_path() / "share" / "mowa" / "polish.dict";
+        installed = (program.parent_path() / fromProgramFolder).lexically_normal();
         if (std::filesystem::is_regular_file(installed, failed)) return installed;
     }
 #ifdef MOWA_BUILD_DICTIONARY

@@ -139,10 +139,13 @@ private:
 
 // Where mowa finds the dictionary at run time, first that applies:
 //   1. $MOWA_DICTIONARY when it is set and not empty, whether or not the file is there;
-//   2. beside the installed program: <folder of the running program>/../share/mowa/polish.dict;
+//   2. beside the installed program: <folder of the running program>/`fromProgramFolder`, which is
+//      ../share/mowa/polish.dict for a program in bin/ (sd_mowa, in lib/speech-dispatcher-modules/,
+//      gives ../../share/mowa/polish.dict);
 //   3. the copy in the build folder this program was built in;
 //   4. otherwise the place of 2, so that the error names where the package puts it.
-std::filesystem::path dictionaryPath();
+std::filesystem::path dictionaryPath(
+    const std::filesystem::path& fromProgramFolder = "../share/mowa/polish.dict");
 
 // ---- The tag decoding's template part --------------------------------------------------------------
 

@@ -40,6 +40,11 @@ std::string readSoundIconFolder(std::string_view value, ModuleConfig& config) {
     return {};
 }
 
+std::string readDictionary(std::string_view value, ModuleConfig& config) {
+    config.dictionary = value;
+    return {};
+}
+
 struct Setting {
     std::string_view name;
     std::string (*read)(std::string_view value, ModuleConfig& config);
@@ -50,6 +55,7 @@ constexpr Setting settings[] = {
     {"MowaNormalize", readNormalize},
     {"MowaProsody", readProsody},
     {"MowaSoundIconFolder", readSoundIconFolder},
+    {"MowaDictionary", readDictionary},
 };
 
 const Setting* settingNamed(std::string_view name) {

@@ -6,6 +6,7 @@
 //     MowaNormalize 1               read numbers, dates and abbreviations as words (0: as mowa does)
 //     MowaProsody natural           stress, phrases and intonation of read speech (plain: as mowa does)
 //     MowaSoundIconFolder "/usr/share/sounds/sound-icons/"
+//     MowaDictionary "/usr/share/mowa/polish.dict"   the Polish dictionary -n reads numbers' forms with
 //
 // The settings are the rows of one table in config.cpp: a new setting is a field here and a row there.
 
@@ -20,6 +21,7 @@ struct ModuleConfig {
     bool normalize = true;
     Prosody prosody = Prosody::natural;
     std::string soundIconFolder = "/usr/share/sounds/sound-icons/";
+    std::string dictionary;  // empty: found where mowa finds it ($MOWA_DICTIONARY, beside the program)
 };
 
 struct ConfigRead {

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "normalize/morphology.h"
 #include "player/voice.h"
 #include "speechd/config.h"
 #include "speechd/module.h"
@@ -89,6 +91,20 @@ int main(int argc, char** argv) {
             config = std::move(read.config);
         }
     }
+    // The dictionary the reading of numbers takes their case and gender from, opened once (it is mapped,
+    // not read) and kept for the module's life. Without it the module still speaks, numbers in the form
+    // they are written in.
+    std::optional<mowa::Morphology> dictionary;
+    if (problem.empty() && config.normalize) {
+        const std::filesystem::path path = config.dictionary.empty()
+                                               ? mowa::dictionaryPath("../../share/mowa/polish.dict")
+                                               : std::filesystem::path(config.dictionary);
+        std::string error;
+        dictionary = mowa::Morphology::open(path, error);
+        if (!dictionary)
+            std::fprintf(stderr, "sd_mowa: no Polish dictionary (%s): numbers are read without agreement\n",
+                         error.c_str());
+    }
     const std::string mbrola = mowa::speechd::findProgram("mbrola");
     if (problem.empty() && mbrola.empty())
         problem =
@@ -108,6 +124,7 @@ int main(int argc, char** argv) {
             rate = *voiceRate;
     }
 
-    mowa::speechd::Module module(std::move(config), mbrola, voice ? voice->string() : "", rate, problem);
+    mowa::speechd::Module module(std::move(config), mbrola, voice ? voice->string() : "", rate, problem,
+                                 std::move(dictionary));
     return module.run(STDIN_FILENO, STDOUT_FILENO, signals);
 }

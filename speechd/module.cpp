@@ -94,12 +94,13 @@ void appendAudioEvent(std::string& out, const std::int16_t* samples, std::size_t
 }
 
 Module::Module(ModuleConfig config, std::string mbrola, std::string voice, int sampleRate,
-               std::string problem)
+               std::string problem, std::optional<Morphology> dictionary)
     : config_(std::move(config)),
       mbrola_(std::move(mbrola)),
       voice_(std::move(voice)),
       sampleRate_(sampleRate),
       problem_(std::move(problem)),
+      dictionary_(std::move(dictionary)),
       synthesiser_(mbrola_, voice_) {}
 
 void Module::log(int level, const std::string& line) {
@@ -302,7 +303,8 @@ void Module::handle(Request& request) {
 
 void Module::speak(const Request& request) {
     std::vector<Piece> pieces =
-        request.command == Command::speak       ? piecesOfText(request.text, settings_, config_.normalize)
+        request.command == Command::speak
+            ? piecesOfText(request.text, settings_, config_.normalize, dictionary_ ? &*dictionary_ : nullptr)
         : request.command == Command::character ? piecesOfCharacter(request.text, settings_)
                                                 : piecesOfKey(request.text, settings_);
     if (!synthesiser_.alive()) {

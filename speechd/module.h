@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "normalize/morphology.h"
 #include "speechd/config.h"
 #include "speechd/protocol.h"
 #include "speechd/settings.h"
@@ -50,8 +51,11 @@ void appendAudioEvent(std::string& out, const std::int16_t* samples, std::size_t
 class Module {
 public:
     // `mbrola` and `voice` are the synthesiser's and the voice's paths, found at start; `problem` is why
-    // the module cannot speak (told to the server at INIT), or empty.
-    Module(ModuleConfig config, std::string mbrola, std::string voice, int sampleRate, std::string problem);
+    // the module cannot speak (told to the server at INIT), or empty. `dictionary`, opened at start and
+    // kept for the module's life, gives the numbers of every text their case and gender; without it they
+    // are read in the form they are written in.
+    Module(ModuleConfig config, std::string mbrola, std::string voice, int sampleRate, std::string problem,
+           std::optional<Morphology> dictionary = std::nullopt);
 
     // Serves the server on `in` and `out` until QUIT, the end of `in`, or a signal on `signals` (a
     // signalfd, or -1). Gives the exit status.
@@ -87,6 +91,7 @@ private:
     std::string voice_;
     int sampleRate_;
     std::string problem_;
+    std::optional<Morphology> dictionary_;
     int logLevel_ = 3;
     int debugFd_ = -1;
 

@@ -154,7 +154,8 @@ double durationOf(std::string_view lines) {
     return ms;
 }
 
-std::vector<Piece> piecesOfText(std::string_view ssml, const VoiceSettings& settings, bool normalize) {
+std::vector<Piece> piecesOfText(std::string_view ssml, const VoiceSettings& settings, bool normalize,
+                                const Morphology* dictionary) {
     const SpokenText spoken = readSsml(ssml);
     std::vector<Piece> pieces;
     std::string joined;
@@ -171,7 +172,7 @@ std::vector<Piece> piecesOfText(std::string_view ssml, const VoiceSettings& sett
             continue;
         }
         // The text between two marks is read on its own, so each mark keeps its place among the words.
-        if (normalize) segment = std::string(normalizeText(segment).view());
+        if (normalize) segment = std::string(normalizeText(segment, dictionary).view());
         if (settings.punctuation != Punctuation::none)
             segment = withPunctuationRead(segment, settings.punctuation);
         joined += segment;

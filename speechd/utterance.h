@@ -18,6 +18,10 @@
 #include "speechd/settings.h"
 #include "speechd/ssml.h"
 
+namespace mowa {
+class Morphology;  // normalize/morphology.h
+}
+
 namespace mowa::speechd {
 
 struct Piece {
@@ -28,8 +32,11 @@ struct Piece {
 };
 
 // The pieces of a message's SSML text. Spelling spells it; otherwise its numbers, dates and
-// abbreviations are read as words when `normalize` is set, and its punctuation as the settings ask.
-std::vector<Piece> piecesOfText(std::string_view ssml, const VoiceSettings& settings, bool normalize);
+// abbreviations are read as words when `normalize` is set, in the case and gender the words around them
+// take in `dictionary` (without one, in the form they are written in), and its punctuation as the
+// settings ask.
+std::vector<Piece> piecesOfText(std::string_view ssml, const VoiceSettings& settings, bool normalize,
+                                const Morphology* dictionary = nullptr);
 // The pieces of a single character (UTF-8; "space" is the space), said by its name.
 std::vector<Piece> piecesOfCharacter(std::string_view character, const VoiceSettings& settings);
 // The pieces of a key name ("a", "enter", "control_alt_delete", "shift_kp-enter").

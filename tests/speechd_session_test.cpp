@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -91,7 +92,10 @@ bool waitUntil(const std::function<bool()>& done, double seconds) {
 // sd_mowa started as the server starts it, its standard input and output on pipes of the test's.
 class ModuleUnderTest {
 public:
-    explicit ModuleUnderTest(const std::string& config, const std::string& path = "/usr/bin:/bin") {
+    // `environment` is added to PATH and LANG; `errors`, when given, is the file its standard error goes to.
+    explicit ModuleUnderTest(const std::string& config, const std::string& path = "/usr/bin:/bin",
+                             const std::vector<std::string>& environment = {},
+                             const std::string& errors = "") {
         int in[2], out[2];
         EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -99,7 +103,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (!errors.empty()) {
+            EXPECT_EQ(posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                                       O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                      0);
+        }
         std::vector<std::string> env = {"PATH=" + path, "LANG=C"};
+        env.insert(env.end(), environment.begin(), environment.end());
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string_view entry = *e;
             if (entry.starts_with("ASAN_OPTIONS=") || entry.starts_with("UBSAN_OPTIONS="))
@@ -377,6 +387,55 @@ TEST_F(ModuleSession, ReadsNumbersAsWordsUnlessItsConfigurationSaysNot) {
         ASSERT_EQ(view.lines.back(), "702 END") << c.readAs;
         const double ms = phonemeMs(toCodePage1250(c.readAs));
         EXPECT_NEAR(double(view.samples), ms * 16, ms * 16 * 0.01) << c.readAs;
+    }
+}
+
+TEST_F(ModuleSession, ReadsNumbersInTheirCaseWithTheDictionaryAndSpeaksWithoutIt) {
+    // "z 3 kolegami" takes the instrumental "trzema" from the noun's case in the dictionary; without it
+    // the number is read as "trzech", and the module says so in one line of its log, never on its output.
+    const std::string message = speak("<speak>Przyszedł z 3 kolegami.</speak>");
+    const double agreed = phonemeMs(toCodePage1250("Przyszedł z trzema kolegami."));
+    const double asWritten = phonemeMs(toCodePage1250("Przyszedł z trzech kolegami."));
+    ASSERT_GT(std::abs(agreed - asWritten), agreed * 0.03) << "the readings must differ in length";
+    const std::string missing = folder.path + "/nowhere/polish.dict";
+    const std::string chosenConfig = folder.path + "/chosen.conf";
+    writeFile(chosenConfig, "MowaDictionary \"" + missing + "\"\n");
+    struct Case {
+        std::string config;
+        std::vector<std::string> environment;
+        double ms;
+        bool logged;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        {config, {}, agreed, false, "the dictionary of the build, found as mowa finds it"},
+        {config, {"MOWA_DICTIONARY=" + missing}, asWritten, true, "$MOWA_DICTIONARY names a missing file"},
+        {chosenConfig, {}, asWritten, true, "MowaDictionary names a missing file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string errors = folder.path + "/errors.log";
+        ModuleUnderTest module(c.config, "/usr/bin:/bin", c.environment, errors);
+        module.send(prologue + settings() + message);
+        const ServerView view = module.readUntilLine("702 END");
+        module.send("QUIT\n");
+        module.readUntilLine("210 OK QUIT");
+        EXPECT_EQ(module.wait(), 0);
+        ASSERT_GE(view.lines.size(), prologueAnswers.size());
+        EXPECT_EQ(std::vector<std::string>(view.lines.begin(), view.lines.begin() + prologueAnswers.size()),
+                  prologueAnswers);
+        ASSERT_EQ(view.lines.back(), "702 END");
+        EXPECT_NEAR(double(view.samples), c.ms * 16, c.ms * 16 * 0.01);
+
+        std::ifstream file(errors);
+        const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!c.logged) {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_TRUE(log.starts_with("sd_mowa: no Polish dictionary (" + folder.path + "/nowhere/")) << log;
+        EXPECT_TRUE(log.ends_with("): numbers are read without agreement\n")) << log;
     }
 }
 

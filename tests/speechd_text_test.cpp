@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "normalize/morphology.h"
 #include "speechd/config.h"
 #include "speechd/settings.h"
 #include "speechd/ssml.h"
@@ -227,6 +229,31 @@ TEST(Pieces, ReadATextWithItsMarksAsTheSettingsAsk) {
         EXPECT_EQ(shownPieces(piecesOfText(c.ssml, c.settings, c.normalize)), c.pieces) << c.note;
 }
 
+TEST(Pieces, ReadNumbersInTheCaseAndGenderTheDictionaryGives) {
+    std::string error;
+    const std::optional<Morphology> dictionary = Morphology::open(MOWA_DICTIONARY_FILE, error);
+    ASSERT_TRUE(dictionary) << error;
+    struct Case {
+        std::string ssml;
+        const Morphology* dictionary;
+        std::vector<std::string> pieces;
+        const char* note;
+    };
+    const std::string text = "<speak>Przyszedł z 3 kolegami.<mark name=\"__spd_0\"/> Mam 2 siostry.</speak>";
+    const std::vector<Case> cases = {
+        {text,
+         &*dictionary,
+         {"words: Przyszedł z trzema kolegami. Mam dwie siostry. |28:__spd_0"},
+         "the case and gender of the nouns, the server's mark between the sentences"},
+        {text,
+         nullptr,
+         {"words: Przyszedł z trzech kolegami. Mam dwa siostry. |28:__spd_0"},
+         "without the dictionary, as written"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownPieces(piecesOfText(c.ssml, VoiceSettings{}, true, c.dictionary)), c.pieces) << c.note;
+}
+
 TEST(PhoStream, HandsOutTheTextSentenceBySentenceWithEachMarkAtItsTime) {
     VoiceSettings settings;
     PhoStream stream(
@@ -357,14 +384,17 @@ TEST(ModuleConfig, ReadsItsSettingsAndSaysWhatIsWrong) {
     ConfigRead defaults = readConfig("# nothing\n\n", "mowa.conf");
     EXPECT_TRUE(defaults.config.normalize);
     EXPECT_EQ(defaults.config.prosody, Prosody::natural);
+    EXPECT_EQ(defaults.config.dictionary, "");
     EXPECT_EQ(defaults.problem, "");
 
     ConfigRead read = readConfig(
-        "MowaNormalize 0   # as mowa reads\n  MowaSoundIconFolder \"/a b\"\nDebug 1\nMowaProsody plain\n",
+        "MowaNormalize 0   # as mowa reads\n  MowaSoundIconFolder \"/a b\"\nDebug 1\nMowaProsody plain\n"
+        "MowaDictionary \"/a b/polish.dict\"\n",
         "mowa.conf");
     EXPECT_FALSE(read.config.normalize);
     EXPECT_EQ(read.config.prosody, Prosody::plain);
     EXPECT_EQ(read.config.soundIconFolder, "/a b/");
+    EXPECT_EQ(read.config.dictionary, "/a b/polish.dict");
     EXPECT_EQ(read.problem, "");
     EXPECT_EQ(read.warnings,
               std::vector<std::string>{"mowa.conf, line 3: unknown setting 'Debug' left alone"});
