@@ -9,51 +9,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prosody/prosody_tables.h"
 #include "run/conversion_run.h"
+#include "tests/memory_pho_output.h"
 
 namespace {
-
-// The phoneme file and the player in memory: the file is the draft's lines without the last line end.
-class MemoryPhoOutput final : public mowa::PhoOutput {
-public:
-    std::unique_ptr<mowa::PhoDraft> startDraft() override { return std::make_unique<Draft>(*this); }
-    std::optional<std::string> startPlayer() override {
-        ++players;
-        return std::nullopt;
-    }
-
-    std::string file;
-    int writes = 0;
-    int players = 0;
-
-private:
-    class Draft final : public mowa::PhoDraft {
-    public:
-        explicit Draft(MemoryPhoOutput& output) : output_(output) {}
-        std::span<char> room(std::size_t bytes) override { return lines_.room(bytes); }
-        void took(std::size_t bytes) override { lines_.took(bytes); }
-        void print(mowa::Console& console) override { console.write(text()); }
-        std::optional<std::string> finish() override {
-            ++output_.writes;
-            output_.file = text();
-            return std::nullopt;
-        }
-
-    private:
-        std::string_view text() const {
-            const std::string_view lines = lines_.content();
-            return lines.substr(0, lines.empty() ? 0 : lines.size() - 1);
-        }
-        MemoryPhoOutput& output_;
-        mowa::PhoTextBuffer lines_;
-    };
-};
 
 [[noreturn]] void fail(const char* what, std::string_view detail = {}) {
     std::fprintf(stderr, "invariant broken: %s [%.*s]\n", what, static_cast<int>(detail.size()),
@@ -144,7 +108,7 @@ std::string phonemesOf(std::string_view pho, bool natural) {
 // The text spoken with the natural prosody: its lines well-formed, its phonemes the plain run's.
 void checkNatural(std::string_view text, const std::string& plain) {
     mowa::StringConsole console;
-    MemoryPhoOutput output;
+    mowa::MemoryPhoOutput output;
     const mowa::RunResult result =
         mowa::processText(text, console, output, mowa::Listing::shown, mowa::Prosody::natural);
     if (result.outcome != mowa::RunOutcome::spoken) fail("the natural run did not speak");
@@ -162,17 +126,17 @@ void checkNatural(std::string_view text, const std::string& plain) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     mowa::StringConsole console;
-    MemoryPhoOutput output;
+    mowa::MemoryPhoOutput output;
     const mowa::RunResult result = mowa::processText(text, console, output);
 
     if (text.find_first_of(".!?") == std::string_view::npos) {
         if (result.outcome != mowa::RunOutcome::noMark) fail("a text without a mark was spoken");
         if (console.text != "\nNie rozpoznano Prozodii!!!\n") fail("no-mark message", console.text);
-        if (output.writes != 0 || output.players != 0) fail("a text without a mark wrote or played");
+        if (!output.events.empty()) fail("a text without a mark wrote or played");
         return 0;
     }
     if (result.outcome != mowa::RunOutcome::spoken) fail("a text with a mark was not spoken");
-    if (output.writes != 1 || output.players != 1) fail("one file and one player per run");
+    if (output.events != std::vector<std::string>{"write", "play"}) fail("one file and one player per run");
 
     const std::string& pho = output.file;
     if (!pho.ends_with("_ 50") || (pho.size() > 4 && pho[pho.size() - 5] != '\n'))
