@@ -301,125 +301,128 @@ std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(stop));
 }
 
-struct Lanes32 {
-    __m256i low, high, always, atWordStart;
-    // For the small letters (high halves 6 and 7), by low half: a bit for each of dotlessEndings whose
-    // last letter (or, lower-cased, next to last) the byte is.
-    __m256i lasts6, lasts7, befores6, befores7;
+// The classes the wider scan tests a byte's four high and four low bits for (a byte is in a class where
+// the entries of both its halves share one of the class's bits), made from the tables above: besides
+// nibbleClasses' two, the last letters of dotlessEndings; and, for the byte before, their next to last
+// letters. The wider scan does not pair them: any next to last letter before any last one is a candidate,
+// which lets a few more bytes through to mayStopAt (the "nt" of "moment") for far fewer steps a block.
+struct EndingClasses {
+    NibbleClasses byte;           // nibbleClasses and the last letters
+    std::uint8_t last = 0;        // the bits of the last letters
+    std::array<std::uint8_t, 16> beforeLow{}, beforeHigh{};  // the next to last letters, small
 };
 
-// Those bits, one table a high half.
-struct PairBits {
-    std::array<std::uint8_t, 16> lasts6{}, lasts7{}, befores6{}, befores7{};
-};
-
-constexpr PairBits pairBits = [] {
-    PairBits bits;
-    if (dotlessEndings.second > 8) throw "more endings than a byte has bits";
+constexpr EndingClasses endingClasses = [] {
+    EndingClasses classes;
+    classes.byte = nibbleClasses;
+    std::uint8_t used = nibbleClasses.always | nibbleClasses.atWordStart;
+    std::array<std::uint16_t, 16> lastLows{}, beforeLows{};
     for (std::size_t i = 0; i < dotlessEndings.second; ++i) {
         const LetterPair pair = dotlessEndings.first[i];
         for (const unsigned char c : {pair.last, pair.before})
             if (c < 0x60 || c > 0x7F) throw "an ending that is not small letters";
-        auto& lasts = pair.last < 0x70 ? bits.lasts6 : bits.lasts7;
-        auto& befores = pair.before < 0x70 ? bits.befores6 : bits.befores7;
-        lasts[pair.last & 0x0F] |= static_cast<std::uint8_t>(1u << i);
-        befores[pair.before & 0x0F] |= static_cast<std::uint8_t>(1u << i);
+        lastLows[pair.last >> 4] |= static_cast<std::uint16_t>(1u << (pair.last & 0x0F));
+        beforeLows[pair.before >> 4] |= static_cast<std::uint16_t>(1u << (pair.before & 0x0F));
     }
-    return bits;
+    std::uint8_t beforeBit = 1;
+    for (int high = 0; high < 16; ++high) {
+        if (lastLows[high] != 0) {
+            std::uint8_t bit = 1;
+            while (bit != 0 && (used & bit) != 0) bit = static_cast<std::uint8_t>(bit << 1);
+            if (bit == 0) throw "more kinds of bytes than the tables have bits";
+            used |= bit;
+            classes.last |= bit;
+            classes.byte.high[high] |= bit;
+            for (int low = 0; low < 16; ++low)
+                if (lastLows[high] & (1u << low)) classes.byte.low[low] |= bit;
+        }
+        if (beforeLows[high] != 0) {
+            if (beforeBit == 0) throw "more kinds of bytes than the tables have bits";
+            classes.beforeHigh[high] |= beforeBit;
+            for (int low = 0; low < 16; ++low)
+                if (beforeLows[high] & (1u << low)) classes.beforeLow[low] |= beforeBit;
+            beforeBit = static_cast<std::uint8_t>(beforeBit << 1);
+        }
+    }
+    return classes;
 }();
 
-__attribute__((target("avx2"))) Lanes32 makeLanes32() {
-    Lanes32 made;
-    alignas(32) std::uint8_t low[32], high[32];
-    for (int i = 0; i < 32; ++i) {
-        low[i] = nibbleClasses.low[i % 16];
-        high[i] = nibbleClasses.high[i % 16];
-    }
-    made.low = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
-    made.high = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
-    made.always = _mm256_set1_epi8(static_cast<char>(nibbleClasses.always));
-    made.atWordStart = _mm256_set1_epi8(static_cast<char>(nibbleClasses.atWordStart));
-    alignas(32) std::uint8_t both[4][32];
-    for (int i = 0; i < 32; ++i) {
-        both[0][i] = pairBits.lasts6[i % 16];
-        both[1][i] = pairBits.lasts7[i % 16];
-        both[2][i] = pairBits.befores6[i % 16];
-        both[3][i] = pairBits.befores7[i % 16];
-    }
-    made.lasts6 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[0]));
-    made.lasts7 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[1]));
-    made.befores6 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[2]));
-    made.befores7 = _mm256_load_si256(reinterpret_cast<const __m256i*>(both[3]));
-    return made;
+struct Lanes32 {
+    __m256i low, high, beforeLow, beforeHigh;
+};
+
+// A sixteen-byte table in both halves of a register, as the byte shuffle looks it up.
+__attribute__((target("avx2"), always_inline)) inline __m256i tableLanes(const std::array<std::uint8_t, 16>& table) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
-__attribute__((target("avx2"))) inline __m256i inRange32(__m256i x, char low, char high) {
-    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(low)), x),
-                            _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(high)), x));
+__attribute__((target("avx2"), always_inline)) inline Lanes32 makeLanes32() {
+    return {tableLanes(endingClasses.byte.low), tableLanes(endingClasses.byte.high),
+            tableLanes(endingClasses.beforeLow), tableLanes(endingClasses.beforeHigh)};
 }
 
-// The bits of pairBits for each byte of `x`, in the tables of their high halves (none for other bytes).
-__attribute__((target("avx2"), always_inline)) inline __m256i pairBitsOf(__m256i x, __m256i table6,
-                                                                          __m256i table7) {
+// Set where `x` lies in [low, high]: the bytes moved so that the range starts at -128, compared signed.
+__attribute__((target("avx2"), always_inline)) inline __m256i inRange32(__m256i x, char low, char high) {
+    const __m256i shifted = _mm256_add_epi8(x, _mm256_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + (high - low) + 1)), shifted);
+}
+
+// The class bits of each byte of `x` in the tables `low` and `high`.
+__attribute__((target("avx2"), always_inline)) inline __m256i classesOf(__m256i x, __m256i low, __m256i high) {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i low = _mm256_and_si256(x, nibble);
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
-    return _mm256_or_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(table6, low), _mm256_cmpeq_epi8(high, _mm256_set1_epi8(6))),
-        _mm256_and_si256(_mm256_shuffle_epi8(table7, low), _mm256_cmpeq_epi8(high, _mm256_set1_epi8(7))));
+    return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
+                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
 }
 
-// The same over thirty-two bytes, where the processor has AVX2, the classes found by nibbleClasses.
+// Set where the classes of a byte hold none of `bits`.
+__attribute__((target("avx2"), always_inline)) inline __m256i notInClass(__m256i classes, std::uint8_t bits) {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(classes, _mm256_set1_epi8(static_cast<char>(bits))),
+                             _mm256_setzero_si256());
+}
+
+// The candidates of thirty-two bytes, where the processor has AVX2, the classes found by endingClasses:
+// worked out as the bytes that are none, so that each class's test is one comparison with zero.
 __attribute__((target("avx2"), always_inline)) inline std::uint32_t candidates32(const unsigned char* bytes,
                                                                                  std::size_t at,
                                                                                  const Lanes32& lanes) {
-    const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
     const __m256i smallBefore = _mm256_or_si256(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), _mm256_set1_epi8(0x20));
     const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 1));
-    const __m256i classes =
-        _mm256_and_si256(_mm256_shuffle_epi8(lanes.low, _mm256_and_si256(v, nibble)),
-                         _mm256_shuffle_epi8(lanes.high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-    // Set where the byte is in the class: its bits are not all clear.
-    const __m256i always = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.always), zero);
-    const __m256i wordStart = _mm256_cmpeq_epi8(_mm256_and_si256(classes, lanes.atWordStart), zero);
-    // The ending's bits of the byte and of the one before it, in the tables of their high halves.
-    const __m256i pairs = _mm256_and_si256(pairBitsOf(v, lanes.lasts6, lanes.lasts7),
-                                           pairBitsOf(smallBefore, lanes.befores6, lanes.befores7));
-    const __m256i wordEnd = _mm256_andnot_si256(_mm256_cmpeq_epi8(pairs, zero), _mm256_set1_epi8(-1));
+    const __m256i classes = classesOf(v, lanes.low, lanes.high);
+    const __m256i notAlways = notInClass(classes, nibbleClasses.always);
+    const __m256i notWordStart = notInClass(classes, nibbleClasses.atWordStart);
+    const __m256i notLast = notInClass(classes, endingClasses.last);
+    const __m256i notBefore = _mm256_cmpeq_epi8(classesOf(smallBefore, lanes.beforeLow, lanes.beforeHigh), zero);
     const __m256i letterBefore = inRange32(smallBefore, 'a', 'z');
+    const __m256i smallAfter = inRange32(after, 'a', 'z');
     const __m256i letterAfter = inRange32(_mm256_or_si256(after, _mm256_set1_epi8(0x20)), 'a', 'z');
-    // `always` and `wordStart` are set where the byte is not in the class.
-    __m256i stop = _mm256_andnot_si256(letterAfter, wordEnd);
-    stop = _mm256_or_si256(stop, _mm256_andnot_si256(always, _mm256_set1_epi8(-1)));
-    stop = _mm256_or_si256(
-        stop, _mm256_andnot_si256(
-                  _mm256_or_si256(_mm256_or_si256(letterBefore, inRange32(after, 'a', 'z')), wordStart),
-                  _mm256_set1_epi8(-1)));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    const __m256i notWordStartStop = _mm256_or_si256(_mm256_or_si256(notWordStart, letterBefore), smallAfter);
+    const __m256i notEndingStop = _mm256_or_si256(_mm256_or_si256(notLast, notBefore), letterAfter);
+    const __m256i none = _mm256_and_si256(_mm256_and_si256(notAlways, notWordStartStop), notEndingStop);
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
 }
 
-const Lanes32& lanes32() {
-    static const Lanes32 lanes = makeLanes32();
-    return lanes;
+// The candidates of the blocks of thirty-two bytes from `from` on, one mask a block into `masks`, while
+// a block starts before `limit`, it and the byte after it are in the text and `masks` has room; gives
+// how many blocks it looked at.
+__attribute__((target("avx2"))) std::size_t scanBlocks32(const unsigned char* bytes, std::size_t size,
+                                                         std::size_t limit, std::size_t from,
+                                                         std::uint32_t* masks, std::size_t room) {
+    const Lanes32 lanes = makeLanes32();
+    std::size_t count = 0;
+    for (; count < room && from < limit && from + 32 + 1 <= size; from += 32)
+        masks[count++] = candidates32(bytes, from, lanes);
+    return count;
 }
 
-// The first block of thirty-two bytes from `at` on with a candidate, looked at while a whole block and
-// the byte after it are left and it starts before `limit`; `at` goes to it (or to where the looking
-// stopped, the mask then 0).
-__attribute__((target("avx2"))) std::uint32_t firstBlock32(const unsigned char* bytes, std::size_t size,
-                                                           std::size_t limit, std::size_t& at) {
-    const Lanes32& lanes = lanes32();
-    for (; at < limit && at + 32 + 1 <= size; at += 32)
-        if (const std::uint32_t mask = candidates32(bytes, at, lanes)) return mask;
-    return 0;
-}
-
-std::uint32_t firstBlock16(const unsigned char* bytes, std::size_t size, std::size_t limit, std::size_t& at) {
-    for (; at < limit && at + 16 + 1 <= size; at += 16)
-        if (const std::uint32_t mask = candidates16(bytes, at)) return mask;
-    return 0;
+std::size_t scanBlocks16(const unsigned char* bytes, std::size_t size, std::size_t limit, std::size_t from,
+                         std::uint32_t* masks, std::size_t room) {
+    std::size_t count = 0;
+    for (; count < room && from < limit && from + 16 + 1 <= size; from += 16)
+        masks[count++] = candidates16(bytes, from);
+    return count;
 }
 #endif
 
@@ -436,10 +439,10 @@ std::size_t candidateBlockWidth() {
 
 std::uint32_t candidatesAt(const unsigned char* bytes, std::size_t at) {
 #if defined(__SSE2__)
+    std::uint32_t mask = 0;
     if (candidateBlockWidth() == 32) {
-        std::size_t from = at;
-        const std::uint32_t mask = firstBlock32(bytes, at + 33, at + 1, from);
-        return from == at ? mask : 0;
+        scanBlocks32(bytes, at + 33, at + 1, at, &mask, 1);
+        return mask;
     }
     return candidates16(bytes, at);
 #else
@@ -448,25 +451,34 @@ std::uint32_t candidatesAt(const unsigned char* bytes, std::size_t at) {
 }
 
 std::size_t Tagger::nextCandidate(const unsigned char* bytes, std::size_t size, std::size_t width) {
+    const unsigned shift = width == 32 ? 5 : 4;
     for (;;) {
-        while (blockMask_ != 0) {
-            const std::size_t candidate = blockAt_ + static_cast<std::size_t>(__builtin_ctz(blockMask_));
-            blockMask_ &= blockMask_ - 1;
-            if (candidate >= at_) return candidate;
+        if (at_ < masksEnd_) {
+            // The first candidate from at_ on among the blocks scanned.
+            const std::size_t offset = at_ > masksAt_ ? at_ - masksAt_ : 0;
+            std::size_t block = offset >> shift;
+            const std::size_t blocks = (masksEnd_ - masksAt_) >> shift;
+            std::uint32_t mask = masks_[block] & (~std::uint32_t{0} << (offset & (width - 1)));
+            for (;;) {
+                if (mask != 0) return masksAt_ + (block << shift) + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (++block == blocks) break;
+                mask = masks_[block];
+            }
         }
-        std::size_t from = at_ > blockEnd_ ? at_ : blockEnd_;
+        const std::size_t from = at_ > masksEnd_ ? at_ : masksEnd_;
         // The first byte, and the last ones where no whole block is left, are looked at one by one.
         if (from == 0 || width == 1 || from + width + 1 > size) {
-            blockEnd_ = from + 1;
+            masksAt_ = masksEnd_ = from + 1;
             return from;
         }
+        std::size_t blocks = 0;
 #if defined(__SSE2__)
-        // Blocks with no candidate are passed over in one call.
-        blockMask_ = width == 32 ? firstBlock32(bytes, size, end_, from) : firstBlock16(bytes, size, end_, from);
+        blocks = width == 32 ? scanBlocks32(bytes, size, end_, from, masks_.data(), masks_.size())
+                             : scanBlocks16(bytes, size, end_, from, masks_.data(), masks_.size());
 #endif
-        if (from >= end_) return from;
-        blockAt_ = from;
-        blockEnd_ = blockMask_ != 0 ? from + width : from;
+        if (blocks == 0) return from;  // at the end of the part
+        masksAt_ = from;
+        masksEnd_ = from + (blocks << shift);
     }
 }
 

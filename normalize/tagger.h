@@ -4,6 +4,7 @@
 // on its parts and what the words around it say of its form (its Context). The verbalisers turn those
 // into words; nothing here writes any.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -157,7 +158,8 @@ public:
           end_(to < text.size() ? to : text.size()),
           at_(from),
           lastEnd_(from),
-          blockEnd_(from) {}
+          masksAt_(from),
+          masksEnd_(from) {}
     // The next token, or none at the end of the text.
     std::optional<Token> next();
     // The same into `token` (false at the end of the text): no token is copied on its way out.
@@ -174,9 +176,10 @@ private:
     std::size_t at_ = 0;            // where the scan stands
     std::size_t lastEnd_ = 0;       // the end of the last token: the next one starts no earlier
     std::optional<Token> pending_;  // a token found together with the one before it
-    // The block of bytes looked at last, from blockAt_ to blockEnd_, and its candidates not yet taken.
-    std::size_t blockAt_ = 0, blockEnd_;
-    std::uint32_t blockMask_ = 0;
+    // The candidates of the blocks of bytes from masksAt_ to masksEnd_, scanned ahead a few dozen blocks
+    // at a time, a mask a block.
+    std::array<std::uint32_t, 64> masks_;
+    std::size_t masksAt_, masksEnd_;
     // The end of the last number that counts something, and what governed it.
     std::size_t numberEnd_ = std::string_view::npos;
     Government numberGovernment_;
