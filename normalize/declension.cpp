@@ -92,6 +92,10 @@ void addCardinal(std::uint64_t number, Form form, Words& words) {
         words.add(zeroWord(form.grammaticalCase, Number::singular));
         return;
     }
+    if (number < 1000) {  // most numbers: no group of thousands
+        addBelowThousand(static_cast<unsigned>(number), form, true, words);
+        return;
+    }
     // The groups of thousands count a masculine inanimate noun: "dwa tysiące", "dwóch tysięcy", and
     // "pięć tysięcy panów" where the men's form of the phrase is "pięciu panów".
     const Case groupCase = form.grammaticalCase;

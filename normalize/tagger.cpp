@@ -96,37 +96,34 @@ constexpr std::size_t longestDottedWord = [] {
 // The token the scan finds where it stopped, if any, into `token`.
 bool tagAt(Scan& s, std::size_t at, Stop stop, Token& token) {
     const Text& t = s.t;
-    std::optional<Token> found;
+    // Each class's token is moved into `token` only where one is found.
+    const auto take = [&token](std::optional<Token>&& found) {
+        if (!found) return false;
+        token = std::move(*found);
+        return true;
+    };
     switch (stop) {
         case Stop::digit:
             tagDigits(s, at, token);
             return true;
         case Stop::symbol:
-            found = tagSymbol(s, at);
-            break;
+            return take(tagSymbol(s, at));
         case Stop::abbreviationEnd:
-            if (t[at] == '.') found = tagDottedName(s, at);
-            if (!found) found = tagAbbreviationEndingAt(s, at);
-            if (!found && t[at] == '.') found = tagTechnicalName(s, at);
-            break;
+            if (t[at] == '.' && take(tagDottedName(s, at))) return true;
+            if (take(tagAbbreviationEndingAt(s, at))) return true;
+            return t[at] == '.' && take(tagTechnicalName(s, at));
         case Stop::at:
-            found = tagEmail(s, at);
-            break;
+            return take(tagEmail(s, at));
         case Stop::colon:
-            found = tagSchemeAddress(s, at);
-            break;
+            return take(tagSchemeAddress(s, at));
         case Stop::roman:
-            found = tagRoman(s, at);
-            break;
+            return take(tagRoman(s, at));
         case Stop::slash:
-            found = tagPath(s, at);
-            break;
+            return take(tagPath(s, at));
         case Stop::none:
             break;
     }
-    if (!found) return false;
-    token = std::move(*found);
-    return true;
+    return false;
 }
 
 // A dot after no letter, an r or g inside a word, and a capital inside a word stop nothing: they are
@@ -497,6 +494,8 @@ bool Tagger::next(Token& token) {
     const std::size_t size = text_.size();
     const Text text(text_);
     const std::size_t width = candidateBlockWidth();
+    // What the classes read stays the same until a token is found, which ends the call.
+    Scan scan{text, lexicon_, lastEnd_, numberEnd_, numberGovernment_, numberWasHour_};
     while (at_ < end_) {
         at_ = nextCandidate(bytes, size, width);
         if (at_ >= end_) break;
@@ -505,7 +504,6 @@ bool Tagger::next(Token& token) {
             ++at_;
             continue;
         }
-        Scan scan{text, lexicon_, lastEnd_, numberEnd_, numberGovernment_, numberWasHour_};
         if (tagAt(scan, at_, stop, token)) {
             if (token.begin < lastEnd_) token.begin = lastEnd_;
             at_ = lastEnd_ = token.end;
