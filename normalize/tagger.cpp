@@ -401,6 +401,19 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t candidates32
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
 }
 
+// How many blocks of `width` bytes from `from` on start before `limit` and lie, with the byte after them,
+// in a text of `size` bytes; at most `room`.
+constexpr std::size_t blocksFrom(std::size_t size, std::size_t limit, std::size_t from, std::size_t room,
+                                 std::size_t width) {
+    if (from >= limit || from + width + 1 > size) return 0;
+    const std::size_t whole = (size - 1 - from) / width;  // blocks with the byte after them in the text
+    const std::size_t beforeLimit = (limit - from + width - 1) / width;
+    return std::min({whole, beforeLimit, room});
+}
+static_assert(blocksFrom(100, 100, 1, 64, 32) == 3 && blocksFrom(98, 100, 1, 64, 32) == 3 &&
+              blocksFrom(97, 100, 1, 64, 32) == 2 && blocksFrom(1000, 34, 1, 64, 32) == 2 &&
+              blocksFrom(1000, 33, 1, 64, 32) == 1 && blocksFrom(20, 100, 4, 64, 16) == 0);
+
 // The candidates of the blocks of thirty-two bytes from `from` on, one mask a block into `masks`, while
 // a block starts before `limit`, it and the byte after it are in the text and `masks` has room; gives
 // how many blocks it looked at.
@@ -408,17 +421,15 @@ __attribute__((target("avx2"))) std::size_t scanBlocks32(const unsigned char* by
                                                          std::size_t limit, std::size_t from,
                                                          std::uint32_t* masks, std::size_t room) {
     const Lanes32 lanes = makeLanes32();
-    std::size_t count = 0;
-    for (; count < room && from < limit && from + 32 + 1 <= size; from += 32)
-        masks[count++] = candidates32(bytes, from, lanes);
+    const std::size_t count = blocksFrom(size, limit, from, room, 32);
+    for (std::size_t k = 0; k < count; ++k, from += 32) masks[k] = candidates32(bytes, from, lanes);
     return count;
 }
 
 std::size_t scanBlocks16(const unsigned char* bytes, std::size_t size, std::size_t limit, std::size_t from,
                          std::uint32_t* masks, std::size_t room) {
-    std::size_t count = 0;
-    for (; count < room && from < limit && from + 16 + 1 <= size; from += 16)
-        masks[count++] = candidates16(bytes, from);
+    const std::size_t count = blocksFrom(size, limit, from, room, 16);
+    for (std::size_t k = 0; k < count; ++k, from += 16) masks[k] = candidates16(bytes, from);
     return count;
 }
 #endif
