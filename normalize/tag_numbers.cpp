@@ -31,6 +31,8 @@ const Word callStems[] = {"dzwoni", "dzwoń", "zadzwoni", "zadzwoń", "dzwonił"
 
 // "dzwoni na" or "zadzwoń pod" before `at`: what follows is a telephone number, one group or more.
 bool callBefore(const Text& t, std::size_t at) {
+    // Most numbers have neither word before them: "na" and "pod" end in 'a' and 'd'.
+    if (at < 3 || !isSpace(t[at - 1]) || (t[at - 2] != 'a' && t[at - 2] != 'd')) return false;
     const std::string_view word = wordBeforeSpace(t, at, 10);
     if (word != "na" && word != "pod") return false;
     const std::string_view verb = wordBeforeSpace(t, at - 1 - word.size(), 12);
