@@ -1,3 +1,5 @@
+#include <array>
+
 #include "normalize/address_words.h"
 #include "normalize/scan.h"
 
@@ -33,12 +35,29 @@ std::optional<std::size_t> runEnd(std::size_t at, std::size_t longest, In in) {
     return end;
 }
 
-bool isNameByte(unsigned char c) {
-    return (c < 0x80 && (isLetter(c) || isDigit(c))) || c == '_' || c == '-';
+// A 256-entry table of the bytes `rule` holds for: the scan asks for these classes at every byte of a
+// name, so it looks them up rather than working the rule out each time.
+template <class Rule>
+constexpr std::array<bool, 256> byteTable(Rule rule) {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = rule(static_cast<unsigned char>(b));
+    return table;
 }
-bool isUrlByte(unsigned char c) {
+
+constexpr auto nameBytes = byteTable(
+    [](unsigned char c) { return (c < 0x80 && (isLetter(c) || isDigit(c))) || c == '_' || c == '-'; });
+constexpr auto urlBytes = byteTable([](unsigned char c) {
     return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '"' && c != '\'' && c != '(' && c != ')' &&
            c != '[' && c != ']' && c != '{' && c != '}' && c != '\\' && c != '`' && c != '|';
+});
+static_assert(nameBytes['a'] && nameBytes['-'] && !nameBytes['.'] && !nameBytes[0xB9] && urlBytes['/'] &&
+              !urlBytes['|'] && !urlBytes[' ']);
+
+bool isNameByte(unsigned char c) {
+    return nameBytes[c];
+}
+bool isUrlByte(unsigned char c) {
+    return urlBytes[c];
 }
 
 // Drops the marks a sentence puts after an address: "(zob. www.gnu.org)." ends at "org".

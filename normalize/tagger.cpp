@@ -304,8 +304,8 @@ std::uint32_t candidates16(const unsigned char* bytes, std::size_t at) {
 // letters. The wider scan does not pair them: any next to last letter before any last one is a candidate,
 // which lets a few more bytes through to mayStopAt (the "nt" of "moment") for far fewer steps a block.
 struct EndingClasses {
-    NibbleClasses byte;           // nibbleClasses and the last letters
-    std::uint8_t last = 0;        // the bits of the last letters
+    NibbleClasses byte;                                      // nibbleClasses and the last letters
+    std::uint8_t last = 0;                                   // the bits of the last letters
     std::array<std::uint8_t, 16> beforeLow{}, beforeHigh{};  // the next to last letters, small
 };
 
@@ -349,7 +349,8 @@ struct Lanes32 {
 };
 
 // A sixteen-byte table in both halves of a register, as the byte shuffle looks it up.
-__attribute__((target("avx2"), always_inline)) inline __m256i tableLanes(const std::array<std::uint8_t, 16>& table) {
+__attribute__((target("avx2"), always_inline)) inline __m256i tableLanes(
+    const std::array<std::uint8_t, 16>& table) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
@@ -365,7 +366,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i inRange32(__m256i 
 }
 
 // The class bits of each byte of `x` in the tables `low` and `high`.
-__attribute__((target("avx2"), always_inline)) inline __m256i classesOf(__m256i x, __m256i low, __m256i high) {
+__attribute__((target("avx2"), always_inline)) inline __m256i classesOf(__m256i x, __m256i low,
+                                                                        __m256i high) {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(x, nibble)),
                             _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble)));
@@ -391,7 +393,8 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t candidates32
     const __m256i notAlways = notInClass(classes, nibbleClasses.always);
     const __m256i notWordStart = notInClass(classes, nibbleClasses.atWordStart);
     const __m256i notLast = notInClass(classes, endingClasses.last);
-    const __m256i notBefore = _mm256_cmpeq_epi8(classesOf(smallBefore, lanes.beforeLow, lanes.beforeHigh), zero);
+    const __m256i notBefore =
+        _mm256_cmpeq_epi8(classesOf(smallBefore, lanes.beforeLow, lanes.beforeHigh), zero);
     const __m256i letterBefore = inRange32(smallBefore, 'a', 'z');
     const __m256i smallAfter = inRange32(after, 'a', 'z');
     const __m256i letterAfter = inRange32(_mm256_or_si256(after, _mm256_set1_epi8(0x20)), 'a', 'z');
@@ -468,7 +471,8 @@ std::size_t Tagger::nextCandidate(const unsigned char* bytes, std::size_t size, 
             const std::size_t blocks = (masksEnd_ - masksAt_) >> shift;
             std::uint32_t mask = masks_[block] & (~std::uint32_t{0} << (offset & (width - 1)));
             for (;;) {
-                if (mask != 0) return masksAt_ + (block << shift) + static_cast<std::size_t>(__builtin_ctz(mask));
+                if (mask != 0)
+                    return masksAt_ + (block << shift) + static_cast<std::size_t>(__builtin_ctz(mask));
                 if (++block == blocks) break;
                 mask = masks_[block];
             }
