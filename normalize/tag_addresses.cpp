@@ -82,12 +82,18 @@ std::optional<std::size_t> dottedNameAround(const Scan& s, std::size_t begin, st
     return end;
 }
 
+// The rows of nameEndings by their first byte.
+constexpr auto nameEndingRows =
+    indexByFirstByte<32>(nameEndings, [](std::string_view ending) { return ending; });
+
 bool endsInNameEnding(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
     std::string_view last = name.substr(dot + 1);
-    for (std::string_view ending : nameEndings)
-        if (last == ending) return true;
+    if (last.empty()) return false;  // no ending is empty
+    const auto first = static_cast<unsigned char>(last[0]);
+    for (std::size_t k = 0; k < nameEndingRows.count[first]; ++k)
+        if (last == nameEndings[nameEndingRows.rows[first][k]]) return true;
     return false;
 }
 
