@@ -390,6 +390,8 @@ const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
         for (std::size_t k = 0; k < unitRows.count[first]; ++k) {
             const Unit& unit = units[unitRows.rows[first][k]];
             const std::string_view sign = unit.sign;
+            // Most rows differ from the text in their second byte: passed over without the whole comparison.
+            if (sign.size() > 1 && t[from + 1] != static_cast<unsigned char>(sign[1])) continue;
             if (!t.holdsAt(from, sign) || isLetter(t[from + sign.size()])) continue;
             // "5 m. 3" in an address is "mieszkanie trzy": the abbreviation read before a number wins.
             const std::size_t signEnd = from + sign.size();

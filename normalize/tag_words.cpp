@@ -156,6 +156,8 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
     for (std::size_t k = 0; k < abbreviationRows.count[first]; ++k) {
         const Abbreviation& a = abbreviations[abbreviationRows.rows[first][k]];
         const std::string_view written = a.written;
+        // Most rows differ from the text in their second byte: passed over without the whole comparison.
+        if (written.size() > 1 && t[at + 1] != static_cast<unsigned char>(written[1])) continue;
         if (!t.holdsAt(at + 1, written.substr(1))) continue;
         const std::size_t end = at + written.size();
         // One without a dot is a whole word, not the first part of a dotted or hyphened one.
