@@ -7,7 +7,8 @@
 # --normalize and with --prosody=natural, and how their speed compares, and one long sentence natural);
 # mowa's wall time against the I/O floor (the same input read
 # and as many bytes written the same way, with no transcription), in pairs of runs taken by turns; the
-# instructions per input byte on the first 1 MB of the corpus where valgrind is installed; and the
+# instructions per input byte on the first 1 MB of the corpus, without and with --normalize, where
+# valgrind is installed; and the
 # resident memory of one menu session after 100 and after 1,000 conversions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -121,15 +122,21 @@ paired() {
 paired "corpus" "$tmp/corpus.txt"
 paired "one sentence 10 MB" "$tmp/sentence10.txt"
 
-# Instructions per input byte (callgrind) on the first 1 MB of the corpus.
+# Instructions per input byte (callgrind) on the first 1 MB of the corpus, without and with --normalize:
+# unlike the times above, the machine's load does not change them.
 if valgrind=$(command -v valgrind); then
     head -c 1000000 "$tmp/corpus.txt" > "$tmp/corpus1m.txt"
-    (cd "$tmp/work" && PATH="$tmp/nothing" "$valgrind" --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" \
-        "$tmp/bin/mowa" --no-play "$tmp/corpus1m.txt" >/dev/null 2>"$tmp/callgrind.log")
-    rm -f "$tmp/work/mowa.pho"
-    awk '/refs:/ { gsub(",", "", $NF); if ($NF > most) most = $NF }
-         END { printf "instructions: %.1f per input byte on the first 1 MB of the corpus (callgrind)\n", most / 1e6 }' \
-        "$tmp/callgrind.log"
+    for option in "" --normalize; do
+        (cd "$tmp/work" && PATH="$tmp/nothing" "$valgrind" --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" \
+            "$tmp/bin/mowa" --no-play $option "$tmp/corpus1m.txt" >/dev/null 2>"$tmp/callgrind.log")
+        rm -f "$tmp/work/mowa.pho"
+        awk -v o="${option:+ with $option}" '/refs:/ { gsub(",", "", $NF); if ($NF > most) most = $NF }
+             END { printf "instructions%s: %.1f per input byte on the first 1 MB of the corpus (callgrind)\n", o, most / 1e6 }' \
+            "$tmp/callgrind.log" | tee -a "$tmp/instructions"
+    done
+    awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "per") per[NR] = $i }
+         END { printf "corpus with --normalize, in instructions: %.0f%% of the speed without it\n", 100 * per[1] / per[2] }' \
+        "$tmp/instructions"
 fi
 
 # One menu session of 1,000 conversions at a terminal.
