@@ -586,13 +586,16 @@ struct NaturalProsody::State {
 
     void begin(std::string_view sentence, SentenceType sentenceType);
     void take(std::string_view lines, std::string& out);
+    void take(std::span<const PhoLine> lines, std::string& out);
     void end(std::string& out);
 
     void takeLine(std::string_view line, std::string& out);
     void onPhone(std::string_view line, std::string& out);
     // A phoneme line read: its symbol as one number and its size, and the line up to its duration's end.
+    void onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head, std::string& out);
+    // ... or its symbol and its duration.
     [[gnu::always_inline]] inline void onPhone(std::uint32_t symbol, std::size_t symbolSize,
-                                               std::string_view head, std::string& out);
+                                               unsigned lineDuration, std::string& out);
     [[gnu::always_inline]] inline void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
@@ -733,7 +736,37 @@ void NaturalProsody::State::onPhone(std::string_view line, std::string& out) {
     onPhone(symbolKey(symbol), symbol.size(), line, out);
 }
 
+void NaturalProsody::State::take(std::span<const PhoLine> lines, std::string& out) {
+    if (type == SentenceType::none) {  // a sentence without a type: its lines as the transcription writes them
+        for (const PhoLine& line : lines) {
+            char text[16];
+            std::memcpy(text, &line.symbol, 4);
+            char* end = text + line.symbolSize;
+            *end++ = ' ';
+            end = writeNumber(end, line.duration);
+            *end++ = '\n';
+            out.append(text, static_cast<std::size_t>(end - text));
+        }
+        return;
+    }
+    for (const PhoLine& line : lines) {
+        if (line.pause)
+            onPause(out);
+        else
+            onPhone(line.symbol, line.symbolSize, line.duration, out);
+    }
+}
+
 void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head,
+                                    std::string& out) {
+    unsigned duration = 0;
+    for (std::size_t i = std::min(head.size(), symbolSize + 1);
+         i < head.size() && head[i] >= '0' && head[i] <= '9' && duration < 1000; ++i)
+        duration = duration * 10 + static_cast<unsigned>(head[i] - '0');
+    onPhone(symbol, symbolSize, duration, out);
+}
+
+void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize, unsigned lineDuration,
                                     std::string& out) {
     if (!wordOpen) openWord(out);
     if (phones.size() >= mostPhrasePhones) cutForLength(out);
@@ -748,14 +781,8 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
         p.row = symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol)) : std::int8_t{-1};
         if (p.row >= 0) p.sound = phonemes[p.row].sound;
     }
-    if (p.row < 0) {
-        // A symbol the table does not know keeps the duration its line gives.
-        unsigned duration = 0;
-        for (std::size_t i = std::min(head.size(), symbolSize + 1);
-             i < head.size() && head[i] >= '0' && head[i] <= '9' && duration < 1000; ++i)
-            duration = duration * 10 + static_cast<unsigned>(head[i] - '0');
-        p.lineDuration = static_cast<std::uint16_t>(duration);
-    }
+    // A symbol the table does not know keeps the duration its line gives.
+    p.lineDuration = static_cast<std::uint16_t>(lineDuration);
     Word& w = words.back();
     ++w.phoneCount;
     if (p.sound == Sound::vowel) {
@@ -1390,6 +1417,9 @@ void NaturalProsody::begin(std::string_view sentence, SentenceType type) {
     state_->begin(sentence, type);
 }
 void NaturalProsody::take(std::string_view lines, std::string& out) {
+    state_->take(lines, out);
+}
+void NaturalProsody::take(std::span<const PhoLine> lines, std::string& out) {
     state_->take(lines, out);
 }
 void NaturalProsody::end(std::string& out) {
