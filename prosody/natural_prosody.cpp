@@ -555,8 +555,27 @@ struct NaturalProsody::State {
     bool endsOnPoint = false;  // the last phrase, with no pause after it, ended on a vowel's last point
     std::string carry;         // a line cut at the end of the lines taken
 
+    // The phones of a phrase: room for the most a phrase holds (mostPhrasePhones), taken once, so adding
+    // one is a single store.
+    class PhoneList {
+    public:
+        static constexpr std::size_t most = 4096;
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() { size_ = 0; }
+        void resize(std::size_t n) { size_ = n; }  // never larger
+        Phone* data() { return items_.get(); }
+        const Phone* data() const { return items_.get(); }
+        Phone& operator[](std::size_t i) { return items_[i]; }
+        const Phone& operator[](std::size_t i) const { return items_[i]; }
+        void push(const Phone& p) { items_[size_++] = p; }
+
+    private:
+        std::unique_ptr<Phone[]> items_ = std::make_unique<Phone[]>(most);
+        std::size_t size_ = 0;
+    };
     // The phrase under way.
-    std::vector<Phone> phones;
+    PhoneList phones;
     std::vector<Word> words;
     int phraseVowels = 0;     // since the last break, across cuts
     int accentsInPhrase = 0;  // accents since the last break, across cuts
@@ -622,7 +641,7 @@ struct NaturalProsody::State {
 namespace {
 
 // A phrase longer than this is cut between words (or, for one word as long, inside it) with no break.
-constexpr std::size_t mostPhrasePhones = 4096;
+constexpr std::size_t mostPhrasePhones = NaturalProsody::State::PhoneList::most;
 
 }  // namespace
 
@@ -770,7 +789,9 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
                                     std::string& out) {
     if (!wordOpen) openWord(out);
     if (phones.size() >= mostPhrasePhones) cutForLength(out);
-    Phone& p = phones.emplace_back();
+    // The phone made up in a local and stored at once: stores of its bytes through a pointer would make
+    // the compiler read every member again.
+    Phone p;
     p.symbol = symbol;
     p.symbolSize = static_cast<std::uint8_t>(symbolSize);
     if (symbolSize == 1) {
@@ -783,6 +804,7 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
     }
     // A symbol the table does not know keeps the duration its line gives.
     p.lineDuration = static_cast<std::uint16_t>(lineDuration);
+    phones.push(p);
     Word& w = words.back();
     ++w.phoneCount;
     if (p.sound == Sound::vowel) {
@@ -989,10 +1011,10 @@ void NaturalProsody::State::cutForLength(std::string& out) {
     if (words.size() > 1) {
         words.pop_back();
         const std::uint32_t from = open.firstPhone;
-        std::vector<Phone> rest(phones.begin() + from, phones.end());
+        const std::vector<Phone> rest(phones.data() + from, phones.data() + phones.size());
         phones.resize(from);
         flush(Boundary::cut, out);
-        phones = std::move(rest);
+        for (const Phone& p : rest) phones.push(p);
         Word& w = words.emplace_back(open);
         w.firstPhone = 0;
     } else {
