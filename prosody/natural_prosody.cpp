@@ -568,7 +568,12 @@ struct NaturalProsody::State {
         const Phone* data() const { return items_.get(); }
         Phone& operator[](std::size_t i) { return items_[i]; }
         const Phone& operator[](std::size_t i) const { return items_[i]; }
-        void push(const Phone& p) { items_[size_++] = p; }
+        // Adds a copy of `p` and gives it.
+        Phone& push(const Phone& p) {
+            Phone* const added = &items_[size_++];
+            std::memcpy(static_cast<void*>(added), &p, sizeof(Phone));
+            return *added;
+        }
 
     private:
         std::unique_ptr<Phone[]> items_ = std::make_unique<Phone[]>(most);
@@ -642,6 +647,26 @@ namespace {
 
 // A phrase longer than this is cut between words (or, for one word as long, inside it) with no break.
 constexpr std::size_t mostPhrasePhones = NaturalProsody::State::PhoneList::most;
+
+// A phone as it comes for every one-byte symbol, its row and sound looked up: a line of the transcription
+// becomes a phone with one copy.
+using Phone = NaturalProsody::State::Phone;
+constexpr Phone phoneOf(std::uint32_t symbol, std::size_t symbolSize) {
+    Phone p;
+    p.symbol = symbol;
+    p.symbolSize = static_cast<std::uint8_t>(symbolSize);
+    p.row = symbolSize >= 1 && symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol))
+                                                : std::int8_t{-1};
+    if (p.row >= 0) p.sound = phonemes[static_cast<std::size_t>(p.row)].sound;
+    return p;
+}
+constexpr std::array<Phone, 256> oneBytePhones = [] {
+    std::array<Phone, 256> phones{};
+    for (std::uint32_t b = 0; b < 256; ++b) phones[b] = phoneOf(b, 1);
+    return phones;
+}();
+static_assert(oneBytePhones['a'].sound == oneByteSymbols['a'].sound &&
+              oneBytePhones['a'].row == oneByteSymbols['a'].row && oneBytePhones['k'].symbol == 'k');
 
 }  // namespace
 
@@ -789,22 +814,10 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
                                     std::string& out) {
     if (!wordOpen) openWord(out);
     if (phones.size() >= mostPhrasePhones) cutForLength(out);
-    // The phone made up in a local and stored at once: stores of its bytes through a pointer would make
-    // the compiler read every member again.
-    Phone p;
-    p.symbol = symbol;
-    p.symbolSize = static_cast<std::uint8_t>(symbolSize);
-    if (symbolSize == 1) {
-        const OneByteSymbol one = oneByteSymbols[symbol & 0xFFu];
-        p.row = one.row;
-        p.sound = one.sound;
-    } else {
-        p.row = symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol)) : std::int8_t{-1};
-        if (p.row >= 0) p.sound = phonemes[p.row].sound;
-    }
-    // A symbol the table does not know keeps the duration its line gives.
+    // The phone copied from the one its symbol always makes; then the duration its line gives, which a
+    // symbol the table does not know keeps.
+    Phone& p = phones.push(symbolSize == 1 ? oneBytePhones[symbol & 0xFFu] : phoneOf(symbol, symbolSize));
     p.lineDuration = static_cast<std::uint16_t>(lineDuration);
-    phones.push(p);
     Word& w = words.back();
     ++w.phoneCount;
     if (p.sound == Sound::vowel) {
