@@ -1176,8 +1176,7 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
             Phone& p = ph[i];
             const Sound sound = p.sound;
             const Sound next = i + 1 < end ? ph[i + 1].sound : Sound::none;
-            p.stressed = p.accent = false;
-            p.tone = Tone::level;
+            // A phone is timed once, as it came: not stressed, no accent, its tone level.
             const auto row = static_cast<std::size_t>(p.row);
             if (sound == Sound::vowel) {
                 voweledAt[voweledCount++] = static_cast<std::uint32_t>(i);
