@@ -388,7 +388,9 @@ void transcribeInto(std::string& sentence, Room& room, Console& console) {
 
 }  // namespace
 
-void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console) {
+// Kept a function of its own, as it was before the lines as numbers came: its callers' registers stay
+// theirs and the loop keeps its own (one in line costs the text's transcription 3% more instructions).
+[[gnu::noinline]] void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console) {
     LineRoom room(sink);
     transcribeInto(sentence, room, console);
 }
