@@ -388,8 +388,8 @@ void transcribeInto(std::string& sentence, Room& room, Console& console) {
 
 }  // namespace
 
-// Kept a function of its own, as it was before the lines as numbers came: its callers' registers stay
-// theirs and the loop keeps its own (one in line costs the text's transcription 3% more instructions).
+// Kept a function of its own: its callers' registers stay theirs and the loop keeps its own (made part of
+// its caller, the loop takes 3% more instructions).
 [[gnu::noinline]] void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console) {
     LineRoom room(sink);
     transcribeInto(sentence, room, console);
