@@ -542,6 +542,7 @@ struct NaturalProsody::State {
     SentenceType type = SentenceType::none;
     std::size_t cursor = 0;                        // just after the last pause mark taken
     bool wordOpen = false;                         // phones have come since the last pause line
+    bool afterI = false;                           // the open word's last phone so far is an "i"
     std::size_t segmentBegin = 0, segmentEnd = 0;  // the open word's text: up to its pause mark
     bool segmentTrailingBracket = false;           // a bracket after its letters
     bool segmentSplit = false;                     // a line end or a tab between its letters
@@ -820,19 +821,18 @@ void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize
     p.lineDuration = static_cast<std::uint16_t>(lineDuration);
     Word& w = words.back();
     ++w.phoneCount;
-    if (p.sound == Sound::vowel) {
-        // An "i" right before another vowel of its word is the softness of its consonant, no syllable.
-        if (w.phoneCount > 1) {
-            Phone& before = phones[phones.size() - 2];
-            if (before.sound == Sound::vowel && before.symbol == 'i') {
-                before.sound = Sound::glide;
-                --w.vowels;
-                --phraseVowels;
-            }
-        }
-        ++w.vowels;
-        ++phraseVowels;
+    // Vowels are counted without a branch on the sound: vowels and consonants follow each other with no
+    // pattern a processor could foretell.
+    const bool vowel = p.sound == Sound::vowel;
+    w.vowels += vowel;
+    phraseVowels += vowel;
+    // An "i" right before another vowel of its word is the softness of its consonant, no syllable.
+    if (vowel & afterI) [[unlikely]] {
+        phones[phones.size() - 2].sound = Sound::glide;
+        --w.vowels;
+        --phraseVowels;
     }
+    afterI = vowel & (p.symbol == 'i');
 }
 
 std::size_t NaturalProsody::State::nextMark(std::size_t from) const {
@@ -900,6 +900,7 @@ bool NaturalProsody::State::conjunctionBreak(std::string_view word, std::uint8_t
 
 void NaturalProsody::State::openWord(std::string& out) {
     wordOpen = true;
+    afterI = false;
     segmentBegin = cursor;
     // One look through the word's text, up to its pause mark: where its letters begin and end, where a
     // line end first splits it, and the brackets before and after its letters.
@@ -1037,6 +1038,7 @@ void NaturalProsody::State::cutForLength(std::string& out) {
         w.firstPhone = 0;
         w.phoneCount = 0;
         w.vowels = 0;
+        afterI = false;
     }
 }
 
