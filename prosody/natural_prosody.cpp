@@ -657,7 +657,7 @@ constexpr Phone phoneOf(std::uint32_t symbol, std::size_t symbolSize) {
     p.symbol = symbol;
     p.symbolSize = static_cast<std::uint8_t>(symbolSize);
     p.row = symbolSize >= 1 && symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol))
-                                                : std::int8_t{-1};
+                                               : std::int8_t{-1};
     if (p.row >= 0) p.sound = phonemes[static_cast<std::size_t>(p.row)].sound;
     return p;
 }
@@ -782,7 +782,9 @@ void NaturalProsody::State::onPhone(std::string_view line, std::string& out) {
 }
 
 void NaturalProsody::State::take(std::span<const PhoLine> lines, std::string& out) {
-    if (type == SentenceType::none) {  // a sentence without a type: its lines as the transcription writes them
+    // A sentence without a type keeps its lines as they are: the transcription writes only its closing
+    // pause line.
+    if (type == SentenceType::none) {
         for (const PhoLine& line : lines) {
             char text[16];
             std::memcpy(text, &line.symbol, 4);

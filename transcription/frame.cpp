@@ -194,8 +194,8 @@ ChainRule compile(const Firing& firing) {
         (count == 0 ? compiled.first : compiled.more[count - 1]) = {
             eightBytes(text), static_cast<std::uint8_t>(text.size()),
             static_cast<std::uint8_t>(pitched ? 8 : 0)};
-        compiled.lines[count] = pitched ? phoLineOf(text.substr(0, text.find(' ')), line.duration)
-                                        : PhoLine{'_', 1, true, 50};
+        compiled.lines[count] =
+            pitched ? phoLineOf(text.substr(0, text.find(' ')), line.duration) : PhoLine{'_', 1, true, 50};
         ++count;
     }
     compiled.moreLines = static_cast<std::uint8_t>(count == 0 ? 0 : count - 1);
