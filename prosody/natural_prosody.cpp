@@ -542,6 +542,7 @@ struct NaturalProsody::State {
     SentenceType type = SentenceType::none;
     std::size_t cursor = 0;                        // just after the last pause mark taken
     bool wordOpen = false;                         // phones have come since the last pause line
+    bool afterI = false;                           // the open word's last phone so far is an "i"
     std::size_t segmentBegin = 0, segmentEnd = 0;  // the open word's text: up to its pause mark
     bool segmentTrailingBracket = false;           // a bracket after its letters
     bool segmentSplit = false;                     // a line end or a tab between its letters
@@ -555,8 +556,32 @@ struct NaturalProsody::State {
     bool endsOnPoint = false;  // the last phrase, with no pause after it, ended on a vowel's last point
     std::string carry;         // a line cut at the end of the lines taken
 
+    // The phones of a phrase: room for the most a phrase holds (mostPhrasePhones), taken once, so adding
+    // one is a single store.
+    class PhoneList {
+    public:
+        static constexpr std::size_t most = 4096;
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() { size_ = 0; }
+        void resize(std::size_t n) { size_ = n; }  // never larger
+        Phone* data() { return items_.get(); }
+        const Phone* data() const { return items_.get(); }
+        Phone& operator[](std::size_t i) { return items_[i]; }
+        const Phone& operator[](std::size_t i) const { return items_[i]; }
+        // Adds a copy of `p` and gives it.
+        Phone& push(const Phone& p) {
+            Phone* const added = &items_[size_++];
+            std::memcpy(static_cast<void*>(added), &p, sizeof(Phone));
+            return *added;
+        }
+
+    private:
+        std::unique_ptr<Phone[]> items_ = std::make_unique<Phone[]>(most);
+        std::size_t size_ = 0;
+    };
     // The phrase under way.
-    std::vector<Phone> phones;
+    PhoneList phones;
     std::vector<Word> words;
     int phraseVowels = 0;     // since the last break, across cuts
     int accentsInPhrase = 0;  // accents since the last break, across cuts
@@ -586,13 +611,16 @@ struct NaturalProsody::State {
 
     void begin(std::string_view sentence, SentenceType sentenceType);
     void take(std::string_view lines, std::string& out);
+    void take(std::span<const PhoLine> lines, std::string& out);
     void end(std::string& out);
 
     void takeLine(std::string_view line, std::string& out);
     void onPhone(std::string_view line, std::string& out);
     // A phoneme line read: its symbol as one number and its size, and the line up to its duration's end.
+    void onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head, std::string& out);
+    // ... or its symbol and its duration.
     [[gnu::always_inline]] inline void onPhone(std::uint32_t symbol, std::size_t symbolSize,
-                                               std::string_view head, std::string& out);
+                                               unsigned lineDuration, std::string& out);
     [[gnu::always_inline]] inline void onPause(std::string& out);
     void openWord(std::string& out);
     void closeWord();
@@ -619,7 +647,27 @@ struct NaturalProsody::State {
 namespace {
 
 // A phrase longer than this is cut between words (or, for one word as long, inside it) with no break.
-constexpr std::size_t mostPhrasePhones = 4096;
+constexpr std::size_t mostPhrasePhones = NaturalProsody::State::PhoneList::most;
+
+// A phone as it comes for every one-byte symbol, its row and sound looked up: a line of the transcription
+// becomes a phone with one copy.
+using Phone = NaturalProsody::State::Phone;
+constexpr Phone phoneOf(std::uint32_t symbol, std::size_t symbolSize) {
+    Phone p;
+    p.symbol = symbol;
+    p.symbolSize = static_cast<std::uint8_t>(symbolSize);
+    p.row = symbolSize >= 1 && symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol))
+                                               : std::int8_t{-1};
+    if (p.row >= 0) p.sound = phonemes[static_cast<std::size_t>(p.row)].sound;
+    return p;
+}
+constexpr std::array<Phone, 256> oneBytePhones = [] {
+    std::array<Phone, 256> phones{};
+    for (std::uint32_t b = 0; b < 256; ++b) phones[b] = phoneOf(b, 1);
+    return phones;
+}();
+static_assert(oneBytePhones['a'].sound == oneByteSymbols['a'].sound &&
+              oneBytePhones['a'].row == oneByteSymbols['a'].row && oneBytePhones['k'].symbol == 'k');
 
 }  // namespace
 
@@ -733,44 +781,60 @@ void NaturalProsody::State::onPhone(std::string_view line, std::string& out) {
     onPhone(symbolKey(symbol), symbol.size(), line, out);
 }
 
+void NaturalProsody::State::take(std::span<const PhoLine> lines, std::string& out) {
+    // A sentence without a type keeps its lines as they are: the transcription writes only its closing
+    // pause line.
+    if (type == SentenceType::none) {
+        for (const PhoLine& line : lines) {
+            char text[16];
+            std::memcpy(text, &line.symbol, 4);
+            char* end = text + line.symbolSize;
+            *end++ = ' ';
+            end = writeNumber(end, line.duration);
+            *end++ = '\n';
+            out.append(text, static_cast<std::size_t>(end - text));
+        }
+        return;
+    }
+    for (const PhoLine& line : lines) {
+        if (line.pause)
+            onPause(out);
+        else
+            onPhone(line.symbol, line.symbolSize, line.duration, out);
+    }
+}
+
 void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize, std::string_view head,
+                                    std::string& out) {
+    unsigned duration = 0;
+    for (std::size_t i = std::min(head.size(), symbolSize + 1);
+         i < head.size() && head[i] >= '0' && head[i] <= '9' && duration < 1000; ++i)
+        duration = duration * 10 + static_cast<unsigned>(head[i] - '0');
+    onPhone(symbol, symbolSize, duration, out);
+}
+
+void NaturalProsody::State::onPhone(std::uint32_t symbol, std::size_t symbolSize, unsigned lineDuration,
                                     std::string& out) {
     if (!wordOpen) openWord(out);
     if (phones.size() >= mostPhrasePhones) cutForLength(out);
-    Phone& p = phones.emplace_back();
-    p.symbol = symbol;
-    p.symbolSize = static_cast<std::uint8_t>(symbolSize);
-    if (symbolSize == 1) {
-        const OneByteSymbol one = oneByteSymbols[symbol & 0xFFu];
-        p.row = one.row;
-        p.sound = one.sound;
-    } else {
-        p.row = symbolSize <= 3 ? static_cast<std::int8_t>(symbolIndex.find(symbol)) : std::int8_t{-1};
-        if (p.row >= 0) p.sound = phonemes[p.row].sound;
-    }
-    if (p.row < 0) {
-        // A symbol the table does not know keeps the duration its line gives.
-        unsigned duration = 0;
-        for (std::size_t i = std::min(head.size(), symbolSize + 1);
-             i < head.size() && head[i] >= '0' && head[i] <= '9' && duration < 1000; ++i)
-            duration = duration * 10 + static_cast<unsigned>(head[i] - '0');
-        p.lineDuration = static_cast<std::uint16_t>(duration);
-    }
+    // The phone copied from the one its symbol always makes; then the duration its line gives, which a
+    // symbol the table does not know keeps.
+    Phone& p = phones.push(symbolSize == 1 ? oneBytePhones[symbol & 0xFFu] : phoneOf(symbol, symbolSize));
+    p.lineDuration = static_cast<std::uint16_t>(lineDuration);
     Word& w = words.back();
     ++w.phoneCount;
-    if (p.sound == Sound::vowel) {
-        // An "i" right before another vowel of its word is the softness of its consonant, no syllable.
-        if (w.phoneCount > 1) {
-            Phone& before = phones[phones.size() - 2];
-            if (before.sound == Sound::vowel && before.symbol == 'i') {
-                before.sound = Sound::glide;
-                --w.vowels;
-                --phraseVowels;
-            }
-        }
-        ++w.vowels;
-        ++phraseVowels;
+    // Vowels are counted without a branch on the sound: vowels and consonants follow each other with no
+    // pattern a processor could foretell.
+    const bool vowel = p.sound == Sound::vowel;
+    w.vowels += vowel;
+    phraseVowels += vowel;
+    // An "i" right before another vowel of its word is the softness of its consonant, no syllable.
+    if (vowel & afterI) [[unlikely]] {
+        phones[phones.size() - 2].sound = Sound::glide;
+        --w.vowels;
+        --phraseVowels;
     }
+    afterI = vowel & (p.symbol == 'i');
 }
 
 std::size_t NaturalProsody::State::nextMark(std::size_t from) const {
@@ -838,6 +902,7 @@ bool NaturalProsody::State::conjunctionBreak(std::string_view word, std::uint8_t
 
 void NaturalProsody::State::openWord(std::string& out) {
     wordOpen = true;
+    afterI = false;
     segmentBegin = cursor;
     // One look through the word's text, up to its pause mark: where its letters begin and end, where a
     // line end first splits it, and the brackets before and after its letters.
@@ -962,10 +1027,10 @@ void NaturalProsody::State::cutForLength(std::string& out) {
     if (words.size() > 1) {
         words.pop_back();
         const std::uint32_t from = open.firstPhone;
-        std::vector<Phone> rest(phones.begin() + from, phones.end());
+        const std::vector<Phone> rest(phones.data() + from, phones.data() + phones.size());
         phones.resize(from);
         flush(Boundary::cut, out);
-        phones = std::move(rest);
+        for (const Phone& p : rest) phones.push(p);
         Word& w = words.emplace_back(open);
         w.firstPhone = 0;
     } else {
@@ -975,6 +1040,7 @@ void NaturalProsody::State::cutForLength(std::string& out) {
         w.firstPhone = 0;
         w.phoneCount = 0;
         w.vowels = 0;
+        afterI = false;
     }
 }
 
@@ -1114,8 +1180,7 @@ void NaturalProsody::State::timePhrase(const BoundaryRow& row) {
             Phone& p = ph[i];
             const Sound sound = p.sound;
             const Sound next = i + 1 < end ? ph[i + 1].sound : Sound::none;
-            p.stressed = p.accent = false;
-            p.tone = Tone::level;
+            // A phone is timed once, as it came: not stressed, no accent, its tone level.
             const auto row = static_cast<std::size_t>(p.row);
             if (sound == Sound::vowel) {
                 voweledAt[voweledCount++] = static_cast<std::uint32_t>(i);
@@ -1390,6 +1455,9 @@ void NaturalProsody::begin(std::string_view sentence, SentenceType type) {
     state_->begin(sentence, type);
 }
 void NaturalProsody::take(std::string_view lines, std::string& out) {
+    state_->take(lines, out);
+}
+void NaturalProsody::take(std::span<const PhoLine> lines, std::string& out) {
     state_->take(lines, out);
 }
 void NaturalProsody::end(std::string& out) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     void begin(std::string_view sentence, SentenceType type);
     // The next lines of the sentence; the lines of every phrase they complete are appended to `out`.
     void take(std::string_view lines, std::string& out);
+    // The same for lines as numbers, as the transcription gives them to a PhoLineSink.
+    void take(std::span<const PhoLine> lines, std::string& out);
     // The sentence's lines are all taken: the rest of its lines, ending with its pause line.
     void end(std::string& out);
     // Notes every word of the sentences to come in `words` (none: stops noting).

@@ -6,9 +6,9 @@ namespace mowa {
 
 namespace {
 
-// The transcription writes its lines in place in pieces of about this size; the step takes each piece at
+// The transcription writes its lines in place in pieces of about this many; the step takes each piece at
 // once and passes the finished phrases on, so a long sentence is never held whole.
-constexpr std::size_t roomBytes = 64 * 1024;
+constexpr std::size_t roomLines = 8 * 1024;
 
 }  // namespace
 
@@ -21,17 +21,17 @@ void NaturalSentences::transcribe(std::string& sentence, Console& console) {
     passOn();
 }
 
-std::span<char> NaturalSentences::room(std::size_t bytes) {
-    const std::size_t wanted = std::max(bytes, roomBytes);
+std::span<PhoLine> NaturalSentences::room(std::size_t lines) {
+    const std::size_t wanted = std::max(lines, roomLines);
     if (roomSize_ < wanted) {
-        room_ = std::make_unique_for_overwrite<char[]>(wanted);
+        room_ = std::make_unique_for_overwrite<PhoLine[]>(wanted);
         roomSize_ = wanted;
     }
     return {room_.get(), roomSize_};
 }
 
-void NaturalSentences::took(std::size_t bytes) {
-    prosody_.take({room_.get(), bytes}, out_);
+void NaturalSentences::took(std::size_t lines) {
+    prosody_.take(std::span<const PhoLine>(room_.get(), lines), out_);
     passOn();
 }
 

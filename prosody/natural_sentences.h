@@ -13,7 +13,7 @@
 
 namespace mowa {
 
-class NaturalSentences final : private PhoTextSink {
+class NaturalSentences final : private PhoLineSink {
 public:
     // The lines go on to `downstream` as transcribeSentence would write them there.
     explicit NaturalSentences(PhoTextSink& downstream);
@@ -22,13 +22,13 @@ public:
     void transcribe(std::string& sentence, Console& console);
 
 private:
-    std::span<char> room(std::size_t bytes) override;
-    void took(std::size_t bytes) override;
+    std::span<PhoLine> room(std::size_t lines) override;
+    void took(std::size_t lines) override;
     void passOn();
 
     PhoTextSink& downstream_;
     NaturalProsody prosody_;
-    std::unique_ptr<char[]> room_;  // the transcription writes its lines here
+    std::unique_ptr<PhoLine[]> room_;  // the transcription writes its lines here, as numbers
     std::size_t roomSize_ = 0;
     std::string out_;
 };

@@ -128,12 +128,28 @@ struct ChainRule {
     std::array<LineText, Rule::mostLines - 1> more{};
     bool newWord = false;
     std::string_view consoleLine;
+    // The same lines as numbers, for a PhoLineSink.
+    std::uint8_t lineCount = 0;
+    std::array<PhoLine, Rule::mostLines> lines{};
 };
 
 namespace {
 
 // The phoneme bit of the key, in the contour table's units (the key picks a row of `most` states).
 constexpr std::size_t phonemeKeyBit = 8 * ContourStates::most;
+
+// A phoneme line's symbol and duration as numbers. A reader of the text takes a line that starts with "_ "
+// for a pause line, and reads a symbol of up to three bytes: a rule's symbol is kept to that.
+PhoLine phoLineOf(std::string_view symbol, int duration) {
+    if (symbol.empty() || symbol.size() > 3 || symbol == "_")
+        throw std::logic_error("a rule's symbol is empty, longer than three bytes or the pause's");
+    PhoLine line;
+    for (std::size_t i = 0; i < symbol.size(); ++i)
+        line.symbol |= std::uint32_t{static_cast<unsigned char>(symbol[i])} << (8 * i);
+    line.symbolSize = static_cast<std::uint8_t>(symbol.size());
+    line.duration = static_cast<std::uint16_t>(duration);
+    return line;
+}
 
 ChainRule compile(const Firing& firing) {
     const Rule& rule = *firing.rule;
@@ -178,9 +194,12 @@ ChainRule compile(const Firing& firing) {
         (count == 0 ? compiled.first : compiled.more[count - 1]) = {
             eightBytes(text), static_cast<std::uint8_t>(text.size()),
             static_cast<std::uint8_t>(pitched ? 8 : 0)};
+        compiled.lines[count] =
+            pitched ? phoLineOf(text.substr(0, text.find(' ')), line.duration) : PhoLine{'_', 1, true, 50};
         ++count;
     }
     compiled.moreLines = static_cast<std::uint8_t>(count == 0 ? 0 : count - 1);
+    compiled.lineCount = static_cast<std::uint8_t>(count);
     compiled.special =
         compiled.moreLines > 0 || compiled.extraSkip > 0 || compiled.newWord || !compiled.consoleLine.empty();
     return compiled;
@@ -227,6 +246,7 @@ constexpr std::size_t positionBytes = Rule::mostLines * 2 * sizeof(Eight) + size
 // Where a sentence's lines are written, in place: in the room the sink gives.
 class LineRoom {
 public:
+    using Cursor = char*;
     explicit LineRoom(PhoTextSink& sink) : sink_(sink) {}
 
     // Hands the sink the lines written up to p (none yet when p is null) and gives the next room at p:
@@ -245,14 +265,55 @@ public:
         sink_.took(pauseLine.size());
     }
 
+    // A rule's first line (a rule without lines writes one of no size), and the others.
+    [[gnu::always_inline]] static char* writeFirst(const ChainRule& rule, Eight tail, char* p) {
+        return writeLine(rule.first, tail, p);
+    }
+    [[gnu::always_inline]] static char* writeMore(const ChainRule& rule, Eight tail, char* p) {
+        for (std::size_t i = 0; i < rule.moreLines; ++i) p = writeLine(rule.more[i], tail, p);
+        return p;
+    }
+
 private:
     PhoTextSink& sink_;
     char* start_ = nullptr;  // of the room it gave last
 };
 
-}  // namespace
+// The same for the lines as numbers: a line is one PhoLine, the pitch left out.
+class PhoLineRoom {
+public:
+    using Cursor = PhoLine*;
+    explicit PhoLineRoom(PhoLineSink& sink) : sink_(sink) {}
 
-void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console) {
+    std::size_t seeTo(PhoLine*& p) {
+        if (p != nullptr) sink_.took(static_cast<std::size_t>(p - start_));
+        const std::span<PhoLine> room = sink_.room(Rule::mostLines);
+        start_ = p = room.data();
+        return room.size() / Rule::mostLines;
+    }
+
+    void close(PhoLine* p) {
+        seeTo(p);
+        *p = PhoLine{'_', 1, true, 50};
+        sink_.took(1);
+    }
+
+    [[gnu::always_inline]] static PhoLine* writeFirst(const ChainRule& rule, Eight, PhoLine* p) {
+        *p = rule.lines[0];
+        return p + (rule.lineCount != 0);
+    }
+    [[gnu::always_inline]] static PhoLine* writeMore(const ChainRule& rule, Eight, PhoLine* p) {
+        for (std::size_t i = 1; i < rule.lineCount; ++i) *p++ = rule.lines[i];
+        return p;
+    }
+
+private:
+    PhoLineSink& sink_;
+    PhoLine* start_ = nullptr;
+};
+
+template <class Room>
+void transcribeInto(std::string& sentence, Room& room, Console& console) {
     const std::size_t m = sentence.size();
     auto* s = reinterpret_cast<unsigned char*>(sentence.data());  // s[m] is the string's terminating NUL
 
@@ -265,8 +326,7 @@ void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& conso
         state.sentenceType = typeOfMark(s[p]);
 
     // The lines are written in place, room seen to before every run of positions.
-    LineRoom room(sink);
-    char* p = nullptr;
+    typename Room::Cursor p = nullptr;
 
     if (state.sentenceType == SentenceType::none) {
         intonationStep(state, console);  // the message; the sentence ends at its first position
@@ -289,12 +349,12 @@ void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& conso
             const Eight tail = tails[contour];
             const ChainRule& fired =
                 whole ? index.madeAtWhole(s, j) : *index.leafAt(s, m, j, !scanned.anyNul).made;
-            p = writeLine(fired.first, tail, p);
+            p = Room::writeFirst(fired, tail, p);
             key = (key & fired.keyKept) | fired.keySet;
             ++j;
             if (fired.special) {
                 j += fired.extraSkip;
-                for (std::size_t i = 0; i < fired.moreLines; ++i) p = writeLine(fired.more[i], tail, p);
+                p = Room::writeMore(fired, tail, p);
                 if (fired.newWord) key = contourWordKey(++wordIndex, state.pauseCount) * ContourStates::most;
                 if (!fired.consoleLine.empty()) {
                     consoleLine = fired.consoleLine;
@@ -324,6 +384,20 @@ void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& conso
         }
     }
     room.close(p);
+}
+
+}  // namespace
+
+// Kept a function of its own: its callers' registers stay theirs and the loop keeps its own (made part of
+// its caller, the loop takes 3% more instructions).
+[[gnu::noinline]] void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console) {
+    LineRoom room(sink);
+    transcribeInto(sentence, room, console);
+}
+
+void transcribeSentence(std::string& sentence, PhoLineSink& sink, Console& console) {
+    PhoLineRoom room(sink);
+    transcribeInto(sentence, room, console);
 }
 
 }  // namespace mowa

@@ -66,9 +66,32 @@ private:
     std::size_t fill_ = 0;
 };
 
+// A line of the phoneme text as numbers, for a step that reads the lines rather than prints them (the
+// natural prosody): the symbol and the duration a phoneme line starts with, or a pause line. The pitch
+// is left out; such a step gives its own.
+struct PhoLine {
+    std::uint32_t symbol = 0;  // the symbol's bytes (one to three), the first lowest
+    std::uint8_t symbolSize = 0;
+    bool pause = false;  // a pause line ("_ 50")
+    std::uint16_t duration = 0;
+};
+static_assert(sizeof(PhoLine) == 8);
+
+// Where the lines go as numbers: written in place, into room the sink gives, and handed over with took().
+class PhoLineSink {
+public:
+    virtual ~PhoLineSink() = default;
+    // Room for at least `lines` next lines (more where the sink has it).
+    virtual std::span<PhoLine> room(std::size_t lines) = 0;
+    // Takes the first `lines` of the last room given as the next lines.
+    virtual void took(std::size_t lines) = 0;
+};
+
 // Transcribes `sentence` (its size is m; its bytes are lower-cased in place) and writes its lines to
 // `sink`. The only console output is a fixed message for a sentence without a type, and the line one
 // rule writes.
 void transcribeSentence(std::string& sentence, PhoTextSink& sink, Console& console);
+// The same lines as numbers, in the same order: one PhoLine for each line the text would hold.
+void transcribeSentence(std::string& sentence, PhoLineSink& sink, Console& console);
 
 }  // namespace mowa
