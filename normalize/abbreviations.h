@@ -16,6 +16,8 @@ enum class ReadBefore : std::uint8_t {
     anything,
     number,  // "s. 5" is "strona pięć", "m. 3" "mieszkanie trzy"; a lone "s." or "m." may be anything
     name,    // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
+    person,  // a person's name or noun: "p. Kowalski", "p. ekspedientki"; "P." is an initial
+    quality, // an adjective or an adverb: "b. mało" is "bardzo mało"; "B." is an initial
 };
 
 struct Abbreviation {
@@ -29,6 +31,8 @@ struct Abbreviation {
     ReadBefore before = ReadBefore::anything;
     // Its dot may end the sentence as well: the words are then followed by '.' (see the tagger).
     bool mayEndSentence = false;
+    // The noun it stands for before a woman's name or noun: "p. ekspedientki" is "pani ekspedientki".
+    const NounForms* feminine = nullptr;
 };
 
 // clang-format off
@@ -64,6 +68,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"j.w.",   "jak wyżej"},
     {"nt.",    "na temat"},
     {"ew.",    "ewentualnie"},
+    {"b.",     "bardzo",    nullptr,    nullptr, ReadBefore::quality},
     // nouns, declined
     {"ul.",    {}, &nouns::ulica,       nullptr, ReadBefore::name},
     {"al.",    {}, &nouns::aleja,       nullptr, ReadBefore::name},
@@ -97,6 +102,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"tab.",   {}, &nouns::tabela,      nullptr, ReadBefore::number},
     {"zał.",   {}, &nouns::zalacznik,   nullptr, ReadBefore::number},
     {"wyd.",   {}, &nouns::wydanie,     nullptr, ReadBefore::number},
+    {"p.",     {}, &nouns::pan,         nullptr, ReadBefore::person, false, &nouns::pani},
     // adjectives, agreeing
     {"św.",    {}, nullptr, &adjectives::swiety},
     {"tzw.",   {}, nullptr, &adjectives::takZwany},

@@ -108,8 +108,11 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     if (!readings.noun && !readings.adjective) return readings;
     const std::size_t wordEnd = end + 1 + word.size();
     const std::string_view next = wordAfterSpace(t, wordEnd);
-    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return readings;
+    // An adjective with no noun after it that is a verb's form too counts nothing: "ASCII 2 różni się".
+    const bool verbToo = !readings.noun && readings.verb;
+    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return verbToo ? Readings{} : readings;
     const Readings& after = lexicon.readingsOf(next);
+    if (verbToo && !after.noun) return {};
     // An adjective and its noun ("5 nowych plików"), or a noun and its adjective ("II wojny światowej"):
     // the forms both allow, where they agree.
     if (!readings.noun) return after.noun ? Readings::together(readings, after) : readings;
@@ -323,6 +326,21 @@ bool negatedVerbBefore(Scan& s, std::size_t begin) {
     return true;
 }
 
+// "o sprzedanie mi 30 dkg kiełbasy": the object of a verbal noun is in the genitive. A pronoun of one
+// syllable may stand between them.
+bool gerundBefore(Scan& s, std::size_t begin) {
+    static constexpr Word pronouns[] = {"mi", "ci", "mu", "jej", "nam", "wam", "im", "się", "sobie"};
+    std::string_view word = wordBeforeSpace(s.t, begin, 24);
+    for (const Word& pronoun : pronouns) {
+        if (word.empty() || !isWord(word, pronoun)) continue;
+        begin -= 1 + word.size();
+        word = wordBeforeSpace(s.t, begin, 24);
+        break;
+    }
+    if (word.empty() || word.back() == '.') return false;
+    return s.lexicon.readingsOf(word).gerund;
+}
+
 Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
     const Government governed = governedBefore(s.t, begin, true);
     if (governed.any()) return governed;
@@ -331,7 +349,7 @@ Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
         for (std::string_view joining : joiningWords)
             if (between == joining) return s.numberGovernment;
     }
-    if (negatedVerbBefore(s, begin)) return governed::gen;
+    if (negatedVerbBefore(s, begin) || gerundBefore(s, begin)) return governed::gen;
     return governed;
 }
 

@@ -486,6 +486,20 @@ bool namesASingularNoun(std::uint64_t number, const Context& context) {
     return fits;
 }
 
+// The noun after `end` is in the genitive plural and in no genitive singular: what a whole number of
+// five and more counts, never a fraction.
+bool countsAPlural(Scan& s, std::size_t end) {
+    const Readings noun = readingsAfter(s.t, end, s.lexicon);
+    if (!noun.noun) return false;
+    bool plural = false;
+    for (int g = 0; g < genderCount; ++g) {
+        const auto gender = static_cast<Gender>(g);
+        if (noun.casesOf(Number::singular, gender).has(Case::gen)) return false;
+        plural = plural || noun.casesOf(Number::plural, gender).has(Case::gen);
+    }
+    return plural;
+}
+
 // Any other number: whole, grouped in thousands (by spaces or dots), with a fraction; a minus before it,
 // a unit after it.
 void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -514,7 +528,9 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
             };
             bool grouped = false;
             if (mark == ',') {
-                grouped = groups >= 2 && !moreDigitsAfter(chain);
+                // One group is a decimal fraction, unless a noun after it is counted in the genitive
+                // plural, as no fraction counts it: "18,000 lamp" (a fraction's "1,5 litra").
+                grouped = !moreDigitsAfter(chain) && (groups >= 2 || (groups == 1 && countsAPlural(s, chain)));
             } else {
                 std::size_t unitEnd = 0;
                 // A decimal comma after them makes them groups as well: "1.500,50 zł".

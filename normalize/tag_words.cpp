@@ -167,6 +167,15 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
             continue;  // "S." is an initial
         if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1])))
             continue;
+        if (a.before == ReadBefore::person || a.before == ReadBefore::quality) {
+            // Looked up in the dictionary: a small letter of its own, and a word after it that is one.
+            if (isCapital(t[at]) || !isSpace(t[end]) || !isLetter(t[end + 1])) continue;
+            const Readings& next = s.lexicon.readingsOf(wordAfterSpace(t, end));
+            const bool person = next.noun && (!next.casesOf(Number::singular, Gender::m1).empty() ||
+                                              !next.casesOf(Number::singular, Gender::f).empty());
+            const bool quality = next.adjective || next.adverb;
+            if (!(a.before == ReadBefore::person ? person : quality)) continue;
+        }
         Token token;
         token.begin = at;
         token.end = end;
