@@ -349,6 +349,14 @@ Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
         for (std::string_view joining : joiningWords)
             if (between == joining) return s.numberGovernment;
     }
+    // An adjective between ("w ciągu ostatnich 20 lat", dla pierwszych 10 osób): the word before it.
+    if (const std::string_view word = wordBeforeSpace(s.t, begin, 24); !word.empty() && word.back() != '.') {
+        const Readings& readings = s.lexicon.readingsOf(word);
+        if (readings.adjective && !readings.verb) {
+            const Government before = governedBefore(s.t, begin - 1 - word.size(), true);
+            if (before.any()) return before;
+        }
+    }
     if (negatedVerbBefore(s, begin) || gerundBefore(s, begin)) return governed::gen;
     return governed;
 }

@@ -78,6 +78,24 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
     return true;
 }
 
+// "około 13.00 rano", "o 7.15 wyszedł": H.MM after a preposition of a point in time, where no unit and no
+// noun a fraction would count follows.
+bool dottedTimeAfterPreposition(Scan& s, std::size_t at, std::size_t minutesEnd) {
+    static constexpr Word prepositions[] = {"o", "około", "ok.", "koło", "od", "do", "przed", "po"};
+    const std::string_view word = wordBeforeSpace(s.t, at, 6);
+    bool after = false;
+    for (const Word& p : prepositions) after = after || (!word.empty() && isWord(word, p));
+    if (!after || isDigit(s.t[minutesEnd]) || (s.t[minutesEnd] == '.' && isDigit(s.t[minutesEnd + 1])))
+        return false;
+    std::size_t unitEnd = 0;
+    if (unitAt(s.t, minutesEnd, unitEnd)) return false;
+    const Readings noun = readingsAfter(s.t, minutesEnd, s.lexicon);
+    for (int g = 0; g < genderCount; ++g)
+        for (Number n : {Number::singular, Number::plural})
+            if (noun.noun && noun.casesOf(n, static_cast<Gender>(g)).has(Case::gen)) return false;
+    return true;
+}
+
 // H:MM or HH:MM, the hour 0 to 23 and the minutes 00 to 59, the seconds after them too (HH:MM:SS); after
 // "godz." also H.MM, or the hour alone.
 bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -98,7 +116,8 @@ bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     time.hour = hour;
     const unsigned char mark = t[runEnd];
     const std::size_t minutesEnd = t.digitsEnd(runEnd + 1);
-    const bool minutes = (mark == ':' || (hourCase && mark == '.')) && minutesEnd - (runEnd + 1) == 2 &&
+    const bool dotted = mark == '.' && (hourCase || dottedTimeAfterPreposition(s, at, minutesEnd));
+    const bool minutes = (mark == ':' || dotted) && minutesEnd - (runEnd + 1) == 2 &&
                          !isDigit(t[minutesEnd]) && valueOf(t.slice(runEnd + 1, minutesEnd)) <= 59;
     if (minutes) {
         if (hour > 23) return false;
@@ -193,7 +212,7 @@ bool tagDate(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 // the number needs no dot ("w 1980r"). (Two digits are no year: "w 20 r." stays a number.)
 bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
-    if (runEnd - at != 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
+    if (runEnd - at < 2 || runEnd - at > 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
     const unsigned year = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
     const Government governed = numberGovernedBefore(s, at);
     YearToken value;
@@ -216,6 +235,8 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         token.value = value;
         return true;
     }
+    // Without "r." only a year of four digits: "w 80 roku" is rarely a year.
+    if (runEnd - at != 4) return false;
     if (const auto c = yearWordCase(wordAfterSpace(t, runEnd, 8), governed)) {
         value.grammaticalCase = *c;
         token.value = value;
@@ -242,7 +263,11 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     if ((sign == '*' || sign == '+' || sign == '=' || sign == '/') || (sign == '-' && isDigit(t[runEnd + 1])))
         return false;
     std::size_t unitEnd = 0;
-    if (unitAt(t, runEnd, unitEnd) || !readingsAfter(t, runEnd, s.lexicon).empty()) return false;
+    // Not before what a number counts, a plural: "w 2000 plików"; "od 1965 naczelny dowódca" is a year.
+    if (unitAt(t, runEnd, unitEnd)) return false;
+    const Readings after = readingsAfter(t, runEnd, s.lexicon);
+    for (int g = 0; g < genderCount; ++g)
+        if (!after.casesOf(Number::plural, static_cast<Gender>(g)).empty()) return false;
     value.grammaticalCase = pointInTimeCase(governed, Case::gen);
     token.value = value;
     return true;
@@ -308,20 +333,28 @@ namespace {
 // the form of "lata" before it.
 bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
-    if (runEnd - at != 2 || t[runEnd] != '.' || t[runEnd - 1] != '0' || t[at] == '0') return false;
+    if (runEnd - at != 2 || t[runEnd - 1] != '0' || t[at] == '0') return false;
+    const bool dot = t[runEnd] == '.';
+    if (!dot && (isLetter(t[runEnd]) || isDigit(t[runEnd]) || t[runEnd] == '-' || t[runEnd] == '.')) return false;
     const std::string_view before = wordBeforeSpace(t, at, 8);
     std::optional<Case> c;
     for (Case k : {Case::nom, Case::gen, Case::dat, Case::inst, Case::loc})
         if (!before.empty() && isWord(before, nouns::rok(k, Number::plural))) c = k;
     if (!c) return false;
+    // Without the dot "lat 40" is an age ("panna lat 40", "do lat 30"), except after "z" or "od": "z
+    // lat 70:".
+    if (!dot && c == Case::gen) {
+        const std::string_view preposition = wordBeforeSpace(t, at - 1 - before.size(), 3);
+        if (!isWord(preposition, "z") && !isWord(preposition, "ze") && !isWord(preposition, "od")) return false;
+    }
     OrdinalToken ordinal;
     ordinal.number = valueOf(t.slice(at, runEnd));
     ordinal.context.preceding.cases[1][static_cast<int>(Gender::m3)] =
         CaseSet{*c, *c == Case::nom ? Case::acc : *c}.bits();
     ordinal.agreesWithPreceding = true;
     token.value = ordinal;
-    token.end = runEnd + 1;
-    token.endsSentence = sentenceEndsAt(t, token.end);
+    token.end = dot ? runEnd + 1 : runEnd;
+    token.endsSentence = dot && sentenceEndsAt(t, token.end);
     return true;
 }
 
@@ -391,6 +424,10 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         return false;
     const std::size_t toEnd = t.digitsEnd(to);
     if (runEnd - at > 4 || toEnd - to > 4) return false;
+    // Nor a postal code before its town: "17-803 Wrota Małe".
+    if (!spaced && runEnd - at == 2 && toEnd - to == 3 && isSpace(t[toEnd]) && isCapital(t[toEnd + 1]) &&
+        t.lettersEnd(toEnd + 1) - (toEnd + 1) >= 3 && !isCapital(t[toEnd + 2]))
+        return false;
     if (isLetter(t[toEnd]) || t[toEnd] == '-' ||
         ((t[toEnd] == '.' || t[toEnd] == ',') && isDigit(t[toEnd + 1])))
         return false;

@@ -233,9 +233,12 @@ std::optional<Token> tagSymbol(Scan& s, std::size_t at) {
     const bool alone = (at == 0 || isBlank(t[at - 1]) || t[at - 1] == '(') &&
                        (at + 1 >= t.size() || isBlank(after) ||
                         std::string_view(".,;:!?)").find(static_cast<char>(after)) != std::string_view::npos);
-    const bool inName = c == '+' && at > 0 &&
-                        ((isLetter(t[at - 1]) && at - 1 >= s.lastEnd) || t[at - 1] == '+') &&
-                        !isLetter(t[at + 1]) && !isDigit(t[at + 1]);
+    // One or two after a name, no more: "+++ Koniec +++" names nothing.
+    std::size_t run = at, runEnd = at + 1;
+    while (run > 0 && t[run - 1] == '+') --run;
+    while (t[runEnd] == '+') ++runEnd;
+    const bool inName = c == '+' && run > 0 && isLetter(t[run - 1]) && (at > run || run - 1 >= s.lastEnd) &&
+                        runEnd - run <= 2 && !isLetter(t[runEnd]) && !isDigit(t[runEnd]);
     if (!alone && !inName) return std::nullopt;
     for (const Symbol& symbol : symbols) {
         if (symbol.written.view() != t.slice(at, at + 1)) continue;

@@ -237,7 +237,7 @@ TEST(Normalize, YearsWithR) {
          "at the end of the text the dot ends the sentence"},
         {"w 1410 r. Potem", "w tysiąc czterysta dziesiątym roku. Potem", "and before a capital"},
         {"ów 2026 r. był", "ów dwa tysiące dwudziestego szóstego roku był", "w only as a whole word"},
-        {"w 20 r.", "w dwudziestu r.", "a year has four digits: a number in w's case"},
+        {"w 20 r.", "w dwudziestym roku.", "a year of two digits with r."},
         {"w 1980r założyć", "w tysiąc dziewięćset osiemdziesiątym roku założyć", "r glued, without its dot"},
         {"od 2000r", "od dwutysięcznego roku", "a glued r at the end adds no dot"},
         {"w 1980ru", "w tysiąc dziewięćset osiemdziesiątym ru", "must not fire: r the start of a word glued"},
@@ -336,7 +336,7 @@ TEST(Normalize, Abbreviations) {
         {"t. Potem", "t. Potem", "must not fire: no number after"},
         {"ww. pliku", "wyżej wymienionego pliku", "ww. agreeing"},
         {"nt. błędu", "na temat błędu", "nt."},
-        {"ok. 300 r. p.n.e.", "około trzystu r. przed naszą erą.", "p.n.e."},
+        {"ok. 300 r. p.n.e.", "około trzechsetnego roku przed naszą erą.", "p.n.e."},
         {"pon.-pt.", "pon.-pt.", "must not fire: after another abbreviation and a dash"},
     });
 }
@@ -462,6 +462,8 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"nie może przekroczyć 4", "nie może przekroczyć czterech",
          "the object of a verb with nie: genitive"},
         {"nie ma 5 kotów", "nie ma pięciu kotów", "the genitive"},
+        {"w ciągu ostatnich 20 lat", "w ciągu ostatnich dwudziestu lat", "an adjective between"},
+        {"przez kolejne 3 dni", "przez kolejne trzy dni", "an adjective between, the accusative"},
         {"przeczytanie 5 książek", "przeczytanie pięciu książek", "the object of a verbal noun: genitive"},
         {"o sprzedanie mi 30 dkg kiełbasy", "o sprzedanie mi trzydziestu dekagramów kiełbasy",
          "a pronoun between the verbal noun and its object"},
@@ -518,7 +520,11 @@ TEST(Normalize, TimesAfterAPrepositionOrAnHourWord) {
         {"wybiła 7:00", "wybiła siódma", "a full hour, nothing governing"},
         {"od godz. 9 do 17", "od godziny dziewiątej do siedemnastej", "an hour after an hour"},
         {"o godz. 8 i 10", "o godzinie ósmej i dziesiątej", "joined by i"},
-        {"o 7.15", "o siedem kropka piętnaście", "must not fire: a dot without godz."},
+        {"o 7.15 wyszedł", "o siódmej piętnaście wyszedł", "a dot between hour and minutes after o"},
+        {"około 13.00 rano", "około trzynastej rano", "after około, a full hour"},
+        {"7.15 wyszedł", "siedem kropka piętnaście wyszedł", "must not fire: a dot without godz. or o"},
+        {"do 2.50 zł", "do dwa przecinek pięćdziesiąt złotego", "must not fire: a unit after it"},
+        {"o 2.5 procent", "o dwa kropka pięć procent", "must not fire: one digit after the dot"},
         {"o 24:00", "o dwadzieścia cztery:zero zero", "must not fire: no hour 24"},
     });
 }
@@ -539,6 +545,14 @@ TEST(Normalize, YearsWithoutR) {
         {"w latach 70.", "w latach siedemdziesiątych.", "a decade after latach"},
         {"lata 80. były", "lata osiemdziesiąte były", "after lata"},
         {"z lat 90-tych", "z lat dziewięćdziesiątych", "with its ending"},
+        {"komiks z lat 70: przed", "komiks z lat siedemdziesiątych: przed", "a decade without its dot after z lat"},
+        {"panna lat 40, ładna", "panna lat czterdzieści, ładna", "must not fire: an age after lat"},
+        {"od 1965 naczelny dowódca", "od tysiąc dziewięćset sześćdziesiątego piątego naczelny dowódca",
+         "a year before a singular adjective"},
+        {"w 80r założyć", "w osiemdziesiątym roku założyć", "two digits with a glued r"},
+        {"w 100 r. p.n.e.", "w setnym roku przed naszą erą.", "three digits with r."},
+        {"w 2000 plików", "w dwa tysiące plików", "must not fire: a plural counted"},
+        {"w 80 dni", "w osiemdziesiąt dni", "must not fire: two digits without r."},
         {"w 2048 bajtach", "w dwóch tysiącach czterdziestu ośmiu bajtach", "must not fire: a noun counted"},
         {"do 2020", "do dwóch tysięcy dwudziestu", "must not fire: do is no year's preposition"},
         {"przed 999", "przed dziewięciuset dziewięćdziesięcioma dziewięcioma", "must not fire: three digits"},
@@ -617,6 +631,8 @@ TEST(Normalize, Ranges) {
         {"1999-2005", "tysiąc dziewięćset dziewięćdziesiąt dziewięć-dwa tysiące pięć",
          "must not fire: years"},
         {"00-950", "zero zero-dziewięćset pięćdziesiąt", "must not fire: a postal code's zeros"},
+        {"17-803 Wrota Małe", "siedemnaście-osiemset trzy Wrota Małe", "must not fire: a postal code before its town"},
+        {"10-200 Kb", "od dziesięciu do dwustu Kb", "must not fire: no town after it"},
     });
 }
 
@@ -698,6 +714,8 @@ TEST(Normalize, SymbolsInNamesAndBetweenNumbers) {
          "must not fire: a format's width is no unit's number"},
         {"%-10s", "%-dziesięć s", "must not fire: nor after a minus"},
         {"C+B", "C+B", "must not fire: + between letters"},
+        {"Canal+", "Canal plus", "one after a name"},
+        {"+++ Koniec +++", "+++ Koniec +++", "must not fire: a row of three"},
     });
 }
 
