@@ -383,6 +383,8 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     // A common noun with a capital after a number starts a sentence or a heading's text: "PRZYPADEK 2
     // Więzień skazany..."; it counts nothing.
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && !context.following.properName) context.following = {};
+    // Nor does an acronym: "Perl 5 POD".
+    if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && isCapital(s.t[end + 2])) context.following = {};
     // "wartość 5", "wartość 13 zmiennej": a value named, where nothing counted (no noun in the plural, no
     // unit) follows.
     bool counted = false;

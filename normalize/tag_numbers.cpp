@@ -370,9 +370,12 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         ordinal.number = valueOf(t.slice(at, runEnd));
         ordinal.context.preceding = readingsBefore(t, at, s.lexicon);
         ordinal.agreesWithPreceding = ordinal.context.preceding.noun;
-        token.value = ordinal;
-        token.end = runEnd + 1;
-        return true;
+        // With no noun before it ("(Domyślnie: 2.)") it is a number and its dot.
+        if (ordinal.agreesWithPreceding) {
+            token.value = ordinal;
+            token.end = runEnd + 1;
+            return true;
+        }
     }
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
@@ -626,7 +629,9 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         token.begin = at - 1;
     }
     std::size_t unitEnd = 0;
-    const Unit* unit = leading ? leading : unitAt(t, end, unitEnd);
+    // A name's digits take no unit glued to them: "pow10l" is no litre.
+    const bool inName = isLetter(t.before(at)) && isLetter(t[end]);
+    const Unit* unit = leading ? leading : inName ? nullptr : unitAt(t, end, unitEnd);
     if (unit) {
         MeasureToken measure;
         measure.number = number;

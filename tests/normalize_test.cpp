@@ -477,6 +477,7 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"SCSI-1 zgodnego", "SCSI-jeden zgodnego", "must not fire: a number in a name"},
         {"Mam 5 lat.", "Mam pięć lat.", "must not fire: nothing governs"},
         {"lot 56", "lot pięćdziesiąt sześć", "must not fire: a number naming something"},
+        {"Perl 5 POD", "Perl pięć POD", "must not fire: an acronym after it counts nothing"},
         {"PRZYPADEK 2 Więzień uciekł", "PRZYPADEK dwa Więzień uciekł",
          "must not fire: a capital starts the text after a heading"},
         {"był w 3 klasie", "był w trzeciej klasie",
@@ -614,6 +615,7 @@ TEST(Normalize, OrdinalsWrittenWithADot) {
         {"11. Kiedyś", "jedenaście. Kiedyś", "must not fire: a capital after"},
         {"jest 10.", "jest dziesięć.", "must not fire: the end of the text"},
         {"2. zainstaluj", "dwa. zainstaluj", "must not fire: a verb after"},
+        {"(Domyślnie: 2.) Liczba", "(Domyślnie: dwa.) Liczba", "must not fire: a bracket after it and no noun before"},
     });
 }
 
@@ -763,6 +765,7 @@ TEST(Normalize, MoreUnits) {
         {"1 Gb/s", "jeden gigabit na sekundę", "Gb/s"},
         {"5 mgła", "pięć mgła", "must not fire: mg inside a word"},
         {"5 MBit", "pięć MBit", "must not fire: a letter after"},
+        {"pow10l", "pow dziesięć l", "must not fire: the number of a name"},
         {"5 Vip", "pięć Vip", "must not fire: a word of a capital"},
     });
 }
