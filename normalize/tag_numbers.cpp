@@ -223,10 +223,10 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t abbreviationEnd = 0;
     if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2]))
         abbreviationEnd = abbreviationAt + 2;
-    else if (abbreviationAt == runEnd && t[runEnd] == yearAbbreviation.view()[0] &&
-             !isLetter(t[runEnd + 1]) && !isDigit(t[runEnd + 1]) && t[runEnd + 1] != '.' &&
-             t[runEnd + 1] != '-')
-        abbreviationEnd = runEnd + 1;
+    else if ((abbreviationAt == runEnd || runEnd - at == 4) && t[abbreviationAt] == yearAbbreviation.view()[0] &&
+             !isLetter(t[abbreviationAt + 1]) && !isDigit(t[abbreviationAt + 1]) && t[abbreviationAt + 1] != '.' &&
+             t[abbreviationAt + 1] != '-')
+        abbreviationEnd = abbreviationAt + 1;  // "1410r", and "1996 r" without its dot
     if (abbreviationEnd != 0) {
         value.withYearWord = true;
         value.grammaticalCase = pointInTimeCase(governed, Case::gen);

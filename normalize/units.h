@@ -57,6 +57,7 @@ inline constexpr Unit units[] = {
     {"g",      &nouns::gram},
     {"l",      &nouns::litr},
     {"°C",     &nouns::stopien,         {},            "Celsjusza"},
+    {"°",      &nouns::stopien},
     {"st.C",   &nouns::stopien,         {},            "Celsjusza"},
     {"st. C",  &nouns::stopien,         {},            "Celsjusza"},
     {"%",      &nouns::procent},

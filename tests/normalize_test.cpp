@@ -463,6 +463,8 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
          "the object of a verb with nie: genitive"},
         {"nie ma 5 kotów", "nie ma pięciu kotów", "the genitive"},
         {"w ciągu ostatnich 20 lat", "w ciągu ostatnich dwudziestu lat", "an adjective between"},
+        {"w stosunku 4 części kokainy", "w stosunku cztery części kokainy",
+         "a noun's forms before an adjective's spelt the same (częsty)"},
         {"przez kolejne 3 dni", "przez kolejne trzy dni", "an adjective between, the accusative"},
         {"przeczytanie 5 książek", "przeczytanie pięciu książek", "the object of a verbal noun: genitive"},
         {"o sprzedanie mi 30 dkg kiełbasy", "o sprzedanie mi trzydziestu dekagramów kiełbasy",
@@ -551,6 +553,8 @@ TEST(Normalize, YearsWithoutR) {
         {"od 1965 naczelny dowódca", "od tysiąc dziewięćset sześćdziesiątego piątego naczelny dowódca",
          "a year before a singular adjective"},
         {"w 80r założyć", "w osiemdziesiątym roku założyć", "two digits with a glued r"},
+        {"w 1996 r, potem", "w tysiąc dziewięćset dziewięćdziesiątym szóstym roku, potem", "r without its dot"},
+        {"ma 20 r, potem", "ma dwadzieścia r, potem", "must not fire: r alone after two digits"},
         {"w 100 r. p.n.e.", "w setnym roku przed naszą erą.", "three digits with r."},
         {"w 2000 plików", "w dwa tysiące plików", "must not fire: a plural counted"},
         {"w 80 dni", "w osiemdziesiąt dni", "must not fire: two digits without r."},
@@ -766,6 +770,7 @@ TEST(Normalize, MoreUnits) {
         {"5 mgła", "pięć mgła", "must not fire: mg inside a word"},
         {"5 MBit", "pięć MBit", "must not fire: a letter after"},
         {"pow10l", "pow dziesięć l", "must not fire: the number of a name"},
+        {"od 0° do 180°", "od zera stopni do stu osiemdziesięciu stopni", "degrees of an angle"},
         {"5 Vip", "pięć Vip", "must not fire: a word of a capital"},
     });
 }
