@@ -109,10 +109,10 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     const std::size_t wordEnd = end + 1 + word.size();
     const std::string_view next = wordAfterSpace(t, wordEnd);
     // An adjective with no noun after it that is a verb's form too counts nothing: "ASCII 2 różni się".
-    const bool verbToo = !readings.noun && readings.verb;
-    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return verbToo ? Readings{} : readings;
+    const bool countsNothing = !readings.noun && readings.verb;
+    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return countsNothing ? Readings{} : readings;
     const Readings& after = lexicon.readingsOf(next);
-    if (verbToo && !after.noun) return {};
+    if (countsNothing && !after.noun) return {};
     // An adjective and its noun ("5 nowych plików"), or a noun and its adjective ("II wojny światowej"):
     // the forms both allow, where they agree.
     if (!readings.noun) return after.noun ? Readings::together(readings, after) : readings;
@@ -376,6 +376,7 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     // two joined by a dash that are no span ("1400-1600", years; "5-3").
     const unsigned char before = s.t.before(begin);
     if (isLetter(before) || ((before == '-' || before == '.') && begin >= 2 && isLetter(s.t[begin - 2])) ||
+        (before == '-' && begin >= 2 && isDigit(s.t[begin - 2])) ||
         (isDash(s.t, end) && isDigit(s.t[end + 1])))
         return context;
     context.governed = numberGovernedBefore(s, begin);
@@ -383,6 +384,14 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     // A common noun with a capital after a number starts a sentence or a heading's text: "PRZYPADEK 2
     // Więzień skazany..."; it counts nothing.
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && !context.following.properName) context.following = {};
+    // Nor does an adjective alone that cannot be in the nominative: "a 254 najszybszym" says how, not
+    // what.
+    if (!context.following.noun && context.following.adjective) {
+        bool nominative = false;
+        for (const auto& byGender : context.following.adjectiveCases)
+            for (std::uint8_t cases : byGender) nominative = nominative || CaseSet::fromBits(cases).has(Case::nom);
+        if (!nominative) context.following = {};
+    }
     // Nor does an acronym: "Perl 5 POD".
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && isCapital(s.t[end + 2])) context.following = {};
     // "wartość 5", "wartość 13 zmiennej": a value named, where nothing counted (no noun in the plural, no

@@ -149,7 +149,7 @@ constexpr std::size_t longestAbbreviationWord = [] {
 std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
     const Text& t = s.t;
     const unsigned char before = t.before(at);
-    if (isLetter(before)) return std::nullopt;
+    if (isLetter(before) || isDigit(before)) return std::nullopt;  // "12pt." is no "pt."
     if (before == '.' && at >= 2 && (isLetter(t[at - 2]) || isDigit(t[at - 2]))) return std::nullopt;
     if (before == '-' && at >= 2 && t[at - 2] == '.') return std::nullopt;  // "pon.-pt."
     const unsigned char first = lowerCase(t[at]);

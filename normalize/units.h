@@ -86,6 +86,7 @@ inline constexpr Unit units[] = {
     {"h",      &nouns::godzina},
     {"godz.",  &nouns::godzina,         {}, {}, false, true},
     {"proc.",  &nouns::procent,         {}, {}, false, true},
+    {"pt",     &nouns::punkt},          // a type size: "12pt"
     {"tys.",   &thousandGroups[0],      {}, {}, true, true},
     {"mln",    &thousandGroups[1],      {}, {}, true},
     {"mld",    &thousandGroups[2],      {}, {}, true},

@@ -480,6 +480,10 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"Mam 5 lat.", "Mam pięć lat.", "must not fire: nothing governs"},
         {"lot 56", "lot pięćdziesiąt sześć", "must not fire: a number naming something"},
         {"Perl 5 POD", "Perl pięć POD", "must not fire: an acronym after it counts nothing"},
+        {"a 254 najszybszym (i", "a dwieście pięćdziesiąt cztery najszybszym (i",
+         "must not fire: an adjective alone that cannot be in the nominative"},
+        {"standardu POSIX.1-2001 dotyczącymi", "standardu POSIX kropka jeden-dwa tysiące jeden dotyczącymi",
+         "must not fire: a number joined by a dash to a name's number"},
         {"PRZYPADEK 2 Więzień uciekł", "PRZYPADEK dwa Więzień uciekł",
          "must not fire: a capital starts the text after a heading"},
         {"był w 3 klasie", "był w trzeciej klasie",
@@ -771,6 +775,7 @@ TEST(Normalize, MoreUnits) {
         {"5 MBit", "pięć MBit", "must not fire: a letter after"},
         {"pow10l", "pow dziesięć l", "must not fire: the number of a name"},
         {"od 0° do 180°", "od zera stopni do stu osiemdziesięciu stopni", "degrees of an angle"},
+        {"czcionka 12pt.", "czcionka dwanaście punktów.", "a type size, not pt. (pod tytułem)"},
         {"5 Vip", "pięć Vip", "must not fire: a word of a capital"},
     });
 }
