@@ -726,6 +726,7 @@ TEST(Normalize, SymbolsInNamesAndBetweenNumbers) {
         {"C+B", "C+B", "must not fire: + between letters"},
         {"Canal+", "Canal plus", "one after a name"},
         {"+++ Koniec +++", "+++ Koniec +++", "must not fire: a row of three"},
+        {"znaki (160+).", "znaki (sto sześćdziesiąt plus).", "after a number"},
     });
 }
 
