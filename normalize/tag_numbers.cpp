@@ -254,6 +254,22 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
             return true;
         }
     }
+    // A year opening a sentence of a life's story, before an adjective or a participle in the singular:
+    // "1965 zmuszony do opuszczenia Kuwejtu"; not before what a number counts, nor before a verb ("1024
+    // oznacza", a number said).
+    const bool sentenceStart = at == 0 || ((t[at - 1] == '\n' || isSpace(t[at - 1])) &&
+                                           (at < 2 || t[at - 2] == '.' || t[at - 2] == '\n'));
+    if (sentenceStart && year >= 1000 && year <= 2099 && isSpace(t[runEnd]) && !isCapital(t[runEnd + 1])) {
+        const Readings after = readingsAfter(t, runEnd, s.lexicon);
+        bool plural = after.noun;
+        for (int g = 0; g < genderCount; ++g)
+            plural = plural || !after.casesOf(Number::plural, static_cast<Gender>(g)).empty();
+        if (after.known && !plural && after.adjective && !after.verb) {
+            value.grammaticalCase = Case::nom;
+            token.value = value;
+            return true;
+        }
+    }
     static constexpr Word yearPrepositions[] = {"w", "we", "przed", "od", "sprzed"};
     bool afterPreposition = false;
     for (const Word& p : yearPrepositions) afterPreposition = afterPreposition || isWord(before, p);
