@@ -116,6 +116,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"cdn.",   "ciąg dalszy nastąpi", nullptr, nullptr, ReadBefore::anything, true},
     {"n.e.",   "naszej ery",          nullptr, nullptr, ReadBefore::anything, true},
     {"p.n.e.", "przed naszą erą",     nullptr, nullptr, ReadBefore::anything, true},
+    {"n.p.m.", "nad poziomem morza",  nullptr, nullptr, ReadBefore::anything, true},
     // and are written without it too
     {"itd",    "i tak dalej"},
     {"itp",    "i tym podobne"},

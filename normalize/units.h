@@ -92,6 +92,9 @@ inline constexpr Unit units[] = {
     {"mld",    &thousandGroups[2],      {}, {}, true},
     {"$",      &nouns::dolar,           {}, {}, false, false, true},
     {"€",      &nouns::euro},
+    {"PLN",    &nouns::zloty},
+    {"USD",    &nouns::dolar},
+    {"EUR",    &nouns::euro},
 };
 // clang-format on
 

@@ -781,6 +781,10 @@ TEST(Normalize, MoreUnits) {
         {"pow10l", "pow dziesięć l", "must not fire: the number of a name"},
         {"od 0° do 180°", "od zera stopni do stu osiemdziesięciu stopni", "degrees of an angle"},
         {"czcionka 12pt.", "czcionka dwanaście punktów.", "a type size, not pt. (pod tytułem)"},
+        {"5 PLN", "pięć złotych", "PLN"},
+        {"za 10 USD", "za dziesięć dolarów", "USD"},
+        {"100 EUR", "sto euro", "EUR"},
+        {"5 PLNx", "pięć PLNx", "must not fire: a letter after"},
         {"5 Vip", "pięć Vip", "must not fire: a word of a capital"},
     });
 }
@@ -884,6 +888,7 @@ TEST(Normalize, AbbreviationsThatInflect) {
         {"ub. roku", "ubiegłego roku", "ub."},
         {"10 lutego br. rozboju", "dziesiątego lutego bieżącego roku rozboju", "br. after a date"},
         {"(przyp. tłum.)", "(przypis tłumacza)", "przyp. tłum."},
+        {"100 m n.p.m. Potem", "sto metrów nad poziomem morza. Potem", "n.p.m., its dot ending the sentence"},
         {"(ang. file)", "(angielski file)", "ang."},
         {"kropka radiomaryja kropka pl.", "kropka radiomaryja kropka pl.",
          "must not fire: pl. before no name"},
