@@ -169,8 +169,12 @@ bool monthNameAfter(const Text& t, std::size_t end, bool* nominative) {
 
 bool monthNameBefore(const Text& t, std::size_t at) {
     bool nominative = false;
-    return at >= 2 && isSpace(t[at - 1]) &&
-           monthOf(wordBefore(t, at - 1, longestMonthName), &nominative) != 0;
+    if (at < 2 || !isSpace(t[at - 1])) return false;
+    const std::string_view word = wordBefore(t, at - 1, longestMonthName);
+    if (monthOf(word, &nominative) != 0) return true;
+    for (const Word& locative : monthLocatives)
+        if (!word.empty() && isWord(word, locative)) return true;
+    return false;
 }
 
 // The dot before `end` closes a sentence as well: past spaces and line ends comes a capital, or nothing.

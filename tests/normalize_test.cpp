@@ -561,6 +561,7 @@ TEST(Normalize, YearsWithoutR) {
         {"ma 20 r, potem", "ma dwadzieścia r, potem", "must not fire: r alone after two digits"},
         {"w 100 r. p.n.e.", "w setnym roku przed naszą erą.", "three digits with r."},
         {"w 2000 plików", "w dwa tysiące plików", "must not fire: a plural counted"},
+        {"w styczniu 2020 było", "w styczniu dwa tysiące dwudziestego było", "after a month's name in the locative"},
         {"1965 zmuszony do wyjazdu", "tysiąc dziewięćset sześćdziesiąty piąty zmuszony do wyjazdu",
          "a year opening a sentence before a participle"},
         {"1024 oznacza kilobajt", "tysiąc dwadzieścia cztery oznacza kilobajt", "must not fire: a verb after"},
