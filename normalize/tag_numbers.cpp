@@ -725,8 +725,15 @@ bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         static constexpr Word writtenApart[] = {"letni",    "letnia",   "letnią", "letnie",
                                                 "letniego", "letniej",  "letnim", "letnich",
                                                 "letnią",   "letniemu", "letnimi"};
-        const std::string_view word = wordAfterSpace(t, runEnd, 10);
+        // The adjectives of a counted noun, in any form: "24 godzinnego", "8 bitowy", "3 piętrowy".
+        static constexpr Word apartStems[] = {"godzinn", "bitow",    "bajtow",   "procentow", "dniow",
+                                              "minutow", "sekundow", "tygodniow", "miesięczn", "osobow",
+                                              "pokojow", "piętrow",  "metrow",   "kilometrow", "tonow",
+                                              "stronicow", "znakow", "calow",    "krotn",     "wymiarow"};
+        const std::string_view word = wordAfterSpace(t, runEnd, 16);
         for (const Word& w : writtenApart) prefix = prefix || word == w.view();
+        for (const Word& stem : apartStems)
+            prefix = prefix || (word.size() > stem.view().size() && word.starts_with(stem.view()));
     }
     if (!prefix) return false;
     token.value = CompoundToken{static_cast<unsigned>(number), {}};
