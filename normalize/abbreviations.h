@@ -128,8 +128,10 @@ struct Symbol {
     Word words;
 };
 
-// Read where they stand alone between spaces (and "+" in names such as "C++").
+// Read where they stand alone between spaces (and "+" in names such as "C++", "#" in "C#").
 inline constexpr Word plusWord = "plus";
+inline constexpr Word plusMinusWords = "plus minus";
+inline constexpr Word plusMinusSign = "±";
 
 // clang-format off
 inline constexpr Symbol symbols[] = {
@@ -137,7 +139,11 @@ inline constexpr Symbol symbols[] = {
     {"+",     plusWord},
     {"=",     "równa się"},
     {"§",     "paragraf"},
+    {plusMinusSign, plusMinusWords},
+    {"#",     "sharp"},       // only in a language's name: "C#", "F#"; alone it stays
 };
+// "+/-" standing alone.
+inline constexpr Word plusMinusWritten = "+/-";
 // clang-format on
 
 // Between two numbers: "3 x 5", "3*5" and "3×5" are "trzy razy pięć".

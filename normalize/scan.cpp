@@ -452,9 +452,14 @@ const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
     return nullptr;
 }
 
-// A '-' before a number is a minus at the start of the text or after white space or '('.
+// A '-' before a number is a minus at the start of the text or after white space, '(', '[', '=' or a
+// quote ("„-0”", "x=-1").
 bool minusBefore(const Text& t, std::size_t at) {
-    return at >= 1 && t[at - 1] == '-' && (at == 1 || isBlank(t[at - 2]) || t[at - 2] == '(');
+    if (at < 1 || t[at - 1] != '-') return false;
+    if (at == 1) return true;
+    const unsigned char before = t[at - 2];
+    return isBlank(before) || before == '(' || before == '[' || before == '=' || before == '"' ||
+           before == '\'' || before == 0x84 /* „ */ || before == 0x93 /* “ */;
 }
 
 bool isDash(const Text& t, std::size_t at) {

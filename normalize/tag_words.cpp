@@ -237,12 +237,27 @@ std::optional<Token> tagSymbol(Scan& s, std::size_t at) {
     std::size_t run = at, runEnd = at + 1;
     while (run > 0 && t[run - 1] == '+') --run;
     while (t[runEnd] == '+') ++runEnd;
+    // "C#", "F#": the name of a language, one capital before it.
+    if (c == '#') {
+        if (at == 0 || !isCapital(t[at - 1]) || at - 1 < s.lastEnd || (at >= 2 && isLetter(t[at - 2])) ||
+            isLetter(t[at + 1]) || isDigit(t[at + 1]))
+            return std::nullopt;
+    } else if (c == '+' && t.holdsAt(at, plusMinusWritten) && (at == 0 || isBlank(t[at - 1])) &&
+               !isLetter(t[at + 3]) && !isDigit(t[at + 3])) {
+        Token token;
+        token.begin = at;
+        token.end = at + plusMinusWritten.view().size();
+        token.value = SymbolToken{plusMinusWords};
+        return token;
+    }
+    // "±5": before a number too.
+    const bool beforeNumber = c == static_cast<unsigned char>(plusMinusSign.view()[0]) && isDigit(after);
     const bool inName = c == '+' && run > 0 && isLetter(t[run - 1]) && (at > run || run - 1 >= s.lastEnd) &&
                         runEnd - run <= 2 && !isLetter(t[runEnd]) && !isDigit(t[runEnd]);
     // After a number, before no letter or digit: "znaki (160+)".
     const bool afterNumber = c == '+' && runEnd - run == 1 && at > 0 && isDigit(t[at - 1]) &&
                              !isLetter(t[at + 1]) && !isDigit(t[at + 1]);
-    if (!alone && !inName && !afterNumber) return std::nullopt;
+    if (!alone && !inName && !afterNumber && !beforeNumber && c != '#') return std::nullopt;
     for (const Symbol& symbol : symbols) {
         if (symbol.written.view() != t.slice(at, at + 1)) continue;
         Token token;

@@ -732,6 +732,12 @@ TEST(Normalize, SymbolsInNamesAndBetweenNumbers) {
         {"Canal+", "Canal plus", "one after a name"},
         {"+++ Koniec +++", "+++ Koniec +++", "must not fire: a row of three"},
         {"znaki (160+).", "znaki (sto sześćdziesiąt plus).", "after a number"},
+        {"język C# i F#.", "język C sharp i F sharp.", "# in a language's name"},
+        {"znak (#) i # sam", "znak (#) i # sam", "must not fire: # alone"},
+        {"AB# i x#", "AB# i x#", "must not fire: # after more than one letter, or a small one"},
+        {"wartość +/- 5", "wartość plus minus pięć", "+/- alone"},
+        {"argument „-0” i x=-1", "argument „minus zero” i x=minus jeden", "a minus after a quote or ="},
+        {"±5 V", "plus minus pięć woltów", "± before a number"},
     });
 }
 
