@@ -393,6 +393,23 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
             return true;
         }
     }
+    // "w sekcjach 2. i 3.": the second of two parts joined, where the sentence ends, is a part's ordinal
+    // too.
+    if (runEnd - at <= 3 && t[at] != '0' && t[runEnd] == '.' && sentenceEndsAt(t, runEnd + 1)) {
+        const std::string_view joining = wordBeforeSpace(t, at, 4);
+        bool joined = false;
+        for (std::string_view word : {"i", "lub", "oraz", "albo", "a"}) joined = joined || joining == word;
+        if (const Readings part = joined ? numberedPartBefore(t, at) : Readings{}; !part.empty()) {
+            OrdinalToken ordinal;
+            ordinal.number = valueOf(t.slice(at, runEnd));
+            ordinal.context.preceding = part;
+            ordinal.agreesWithPreceding = true;
+            token.value = ordinal;
+            token.end = runEnd + 1;
+            token.endsSentence = true;
+            return true;
+        }
+    }
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
     if (const Readings part = numberedPartBefore(t, at); !part.empty()) {

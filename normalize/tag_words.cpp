@@ -78,10 +78,12 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
-    // A title's sequel after a name the dictionary does not know: "Argante II", said as a number.
+    // A title's sequel after a name the dictionary does not know, or knows as no noun ("Diablo", an
+    // adverb too), with no noun after it: "Argante II", "w Diablo III", said as a number.
     const std::string_view name = wordBefore(t, at >= 1 ? at - 1 : 0, 32);
     if (!single && s.lexicon.hasDictionary() && !name.empty() &&
-        isCapital(static_cast<unsigned char>(name[0])) && isSpace(t.before(at)) && !before.known) {
+        isCapital(static_cast<unsigned char>(name[0])) && isSpace(t.before(at)) &&
+        (!before.known || (!before.noun && !before.verb && readingsAfter(t, end, s.lexicon).empty()))) {
         ordinal.title = true;
         token.value = ordinal;
         return token;

@@ -628,6 +628,9 @@ TEST(Normalize, OrdinalsWrittenWithADot) {
         {"11. Kiedyś", "jedenaście. Kiedyś", "must not fire: a capital after"},
         {"jest 10.", "jest dziesięć.", "must not fire: the end of the text"},
         {"2. zainstaluj", "dwa. zainstaluj", "must not fire: a verb after"},
+        {"w sekcjach 2. i 3.", "w sekcjach drugiej i trzeciej.", "the second of two parts at the text's end"},
+        {"w Diablo III", "w Diablo trzy", "a title's sequel after a name the dictionary knows as no noun"},
+        {"Teraz II etap", "Teraz drugi etap", "must not fire as a title: a noun after it"},
         {"(Domyślnie: 2.) Liczba", "(Domyślnie: dwa.) Liczba", "must not fire: a bracket after it and no noun before"},
     });
 }
