@@ -93,6 +93,7 @@ inline constexpr Unit units[] = {
     {"$",      &nouns::dolar,           {}, {}, false, false, true},
     {"€",      &nouns::euro},
     {"PLN",    &nouns::zloty},
+    {"pln",    &nouns::zloty},
     {"USD",    &nouns::dolar},
     {"EUR",    &nouns::euro},
 };

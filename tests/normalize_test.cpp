@@ -792,6 +792,7 @@ TEST(Normalize, MoreUnits) {
         {"od 0° do 180°", "od zera stopni do stu osiemdziesięciu stopni", "degrees of an angle"},
         {"czcionka 12pt.", "czcionka dwanaście punktów.", "a type size, not pt. (pod tytułem)"},
         {"5 PLN", "pięć złotych", "PLN"},
+        {"niż 10 pln", "niż dziesięć złotych", "pln"},
         {"za 10 USD", "za dziesięć dolarów", "USD"},
         {"100 EUR", "sto euro", "EUR"},
         {"5 PLNx", "pięć PLNx", "must not fire: a letter after"},
