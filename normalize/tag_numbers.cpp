@@ -273,6 +273,9 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     static constexpr Word yearPrepositions[] = {"w", "we", "przed", "od", "sprzed"};
     bool afterPreposition = false;
     for (const Word& p : yearPrepositions) afterPreposition = afterPreposition || isWord(before, p);
+    // "artykuł z 2001": after "z" only a year of the last two centuries.
+    if (!afterPreposition && (isWord(before, "z") || isWord(before, "ze")) && year >= 1900 && year <= 2099)
+        afterPreposition = true;
     if (!afterPreposition || year < 1000 || year > 2199) return false;
     // Not before a sign of arithmetic: "w 1024 * punkty".
     const unsigned char sign = isSpace(t[runEnd]) ? t[runEnd + 1] : t[runEnd];
