@@ -14,10 +14,10 @@ namespace mowa::normalize {
 // What must follow an abbreviation (after one space) for it to be read.
 enum class ReadBefore : std::uint8_t {
     anything,
-    number,  // "s. 5" is "strona pięć", "m. 3" "mieszkanie trzy"; a lone "s." or "m." may be anything
-    name,    // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
-    person,  // a person's name or noun: "p. Kowalski", "p. ekspedientki"; "P." is an initial
-    quality, // an adjective or an adverb: "b. mało" is "bardzo mało"; "B." is an initial
+    number,   // "s. 5" is "strona pięć", "m. 3" "mieszkanie trzy"; a lone "s." or "m." may be anything
+    name,     // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
+    person,   // a person's name or noun: "p. Kowalski", "p. ekspedientki"; "P." is an initial
+    quality,  // an adjective or an adverb: "b. mało" is "bardzo mało"; "B." is an initial
 };
 
 struct Abbreviation {

@@ -110,7 +110,8 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     const std::string_view next = wordAfterSpace(t, wordEnd);
     // An adjective with no noun after it that is a verb's form too counts nothing: "ASCII 2 różni się".
     const bool countsNothing = !readings.noun && readings.verb;
-    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return countsNothing ? Readings{} : readings;
+    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()]))
+        return countsNothing ? Readings{} : readings;
     const Readings& after = lexicon.readingsOf(next);
     if (countsNothing && !after.noun) return {};
     // An adjective and its noun ("5 nowych plików"), or a noun and its adjective ("II wojny światowej"):
@@ -393,7 +394,8 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     if (!context.following.noun && context.following.adjective) {
         bool nominative = false;
         for (const auto& byGender : context.following.adjectiveCases)
-            for (std::uint8_t cases : byGender) nominative = nominative || CaseSet::fromBits(cases).has(Case::nom);
+            for (std::uint8_t cases : byGender)
+                nominative = nominative || CaseSet::fromBits(cases).has(Case::nom);
         if (!nominative) context.following = {};
     }
     // Nor does an acronym: "Perl 5 POD".

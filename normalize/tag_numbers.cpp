@@ -223,9 +223,9 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t abbreviationEnd = 0;
     if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2]))
         abbreviationEnd = abbreviationAt + 2;
-    else if ((abbreviationAt == runEnd || runEnd - at == 4) && t[abbreviationAt] == yearAbbreviation.view()[0] &&
-             !isLetter(t[abbreviationAt + 1]) && !isDigit(t[abbreviationAt + 1]) && t[abbreviationAt + 1] != '.' &&
-             t[abbreviationAt + 1] != '-')
+    else if ((abbreviationAt == runEnd || runEnd - at == 4) &&
+             t[abbreviationAt] == yearAbbreviation.view()[0] && !isLetter(t[abbreviationAt + 1]) &&
+             !isDigit(t[abbreviationAt + 1]) && t[abbreviationAt + 1] != '.' && t[abbreviationAt + 1] != '-')
         abbreviationEnd = abbreviationAt + 1;  // "1410r", and "1996 r" without its dot
     if (abbreviationEnd != 0) {
         value.withYearWord = true;
@@ -354,7 +354,8 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     if (runEnd - at != 2 || t[runEnd - 1] != '0' || t[at] == '0') return false;
     const bool dot = t[runEnd] == '.';
-    if (!dot && (isLetter(t[runEnd]) || isDigit(t[runEnd]) || t[runEnd] == '-' || t[runEnd] == '.')) return false;
+    if (!dot && (isLetter(t[runEnd]) || isDigit(t[runEnd]) || t[runEnd] == '-' || t[runEnd] == '.'))
+        return false;
     const std::string_view before = wordBeforeSpace(t, at, 8);
     std::optional<Case> c;
     for (Case k : {Case::nom, Case::gen, Case::dat, Case::inst, Case::loc})
@@ -364,7 +365,8 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     // lat 70:".
     if (!dot && c == Case::gen) {
         const std::string_view preposition = wordBeforeSpace(t, at - 1 - before.size(), 3);
-        if (!isWord(preposition, "z") && !isWord(preposition, "ze") && !isWord(preposition, "od")) return false;
+        if (!isWord(preposition, "z") && !isWord(preposition, "ze") && !isWord(preposition, "od"))
+            return false;
     }
     OrdinalToken ordinal;
     ordinal.number = valueOf(t.slice(at, runEnd));
@@ -606,7 +608,8 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
             if (mark == ',') {
                 // One group is a decimal fraction, unless a noun after it is counted in the genitive
                 // plural, as no fraction counts it: "18,000 lamp" (a fraction's "1,5 litra").
-                grouped = !moreDigitsAfter(chain) && (groups >= 2 || (groups == 1 && countsAPlural(s, chain)));
+                grouped =
+                    !moreDigitsAfter(chain) && (groups >= 2 || (groups == 1 && countsAPlural(s, chain)));
             } else {
                 std::size_t unitEnd = 0;
                 // A decimal comma after them makes them groups as well: "1.500,50 zł".
@@ -746,10 +749,10 @@ bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token
                                                 "letniego", "letniej",  "letnim", "letnich",
                                                 "letnią",   "letniemu", "letnimi"};
         // The adjectives of a counted noun, in any form: "24 godzinnego", "8 bitowy", "3 piętrowy".
-        static constexpr Word apartStems[] = {"godzinn", "bitow",    "bajtow",   "procentow", "dniow",
-                                              "minutow", "sekundow", "tygodniow", "miesięczn", "osobow",
-                                              "pokojow", "piętrow",  "metrow",   "kilometrow", "tonow",
-                                              "stronicow", "znakow", "calow",    "krotn",     "wymiarow"};
+        static constexpr Word apartStems[] = {"godzinn",   "bitow",    "bajtow",    "procentow",  "dniow",
+                                              "minutow",   "sekundow", "tygodniow", "miesięczn",  "osobow",
+                                              "pokojow",   "piętrow",  "metrow",    "kilometrow", "tonow",
+                                              "stronicow", "znakow",   "calow",     "krotn",      "wymiarow"};
         const std::string_view word = wordAfterSpace(t, runEnd, 16);
         for (const Word& w : writtenApart) prefix = prefix || word == w.view();
         for (const Word& stem : apartStems)
