@@ -340,7 +340,9 @@ bool tagJoinedWord(Scan& s, std::size_t numberEnd, std::uint64_t number, Token& 
         token.end = wordEnd;
         return true;
     }
-    if (word.size() < 3 || number == 0 || (number > 999 && number != 1000)) return false;
+    // "12-to godzinnego": the ending of "dwunasto", before a compound's rest written apart.
+    const bool prefixEnding = word == "to" && isSpace(t[wordEnd]) && isLetter(t[wordEnd + 1]);
+    if ((word.size() < 3 && !prefixEnding) || number == 0 || (number > 999 && number != 1000)) return false;
     token.value = CompoundToken{static_cast<unsigned>(number), word};
     token.end = wordEnd;
     return true;
@@ -482,7 +484,9 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t unitEnd = 0;
     if (range.to <= 31 && monthNameAfter(t, toEnd)) {
         range.days = true;
-    } else if (const Unit* unit = unitAt(t, toEnd, unitEnd); unit && !unit->multiplier) {
+    } else if (const Unit* unit = unitAt(t, toEnd, unitEnd);
+               unit && (!unit->multiplier || !unitAt(t, unitEnd, unitEnd))) {
+        // "200-230 mln": millions themselves where nothing they count follows.
         range.unit = unit;
         token.end = unitEnd;
         if (unit->mayEndSentence) token.endsSentence = sentenceEndsAt(t, unitEnd);

@@ -101,7 +101,7 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
     const Readings following = readingsAfter(t, end, s.lexicon);
     if ((letters != "I" || following.withAdjective || ordinal.context.governed.any() || before.noun) &&
         value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) &&
-        !isCapital(t[end + 1])) {
+        (!isCapital(t[end + 1]) || (!single && following.noun))) {  // "II Wojna Światowa"
         ordinal.context.following = following;
         token.value = ordinal;
         return token;

@@ -71,6 +71,8 @@ inline constexpr Unit units[] = {
     {"GB/s",   &nouns::gigabajt,        {},            "na sekundę"},
     {"GB",     &nouns::gigabajt},
     {"GHz",    &nouns::gigaherc},
+    {"Ghz",    &nouns::gigaherc},       // as often written
+    {"Mhz",    &nouns::megaherc},
     {"Gb/s",   &nouns::gigabit,         {},            "na sekundę"},
     {"TB",     &nouns::terabajt},
     {"Hz",     &nouns::herc},

@@ -639,6 +639,7 @@ TEST(Normalize, OrdinalsWrittenWithADot) {
         {"w sekcjach 2. i 3.", "w sekcjach drugiej i trzeciej.", "the second of two parts at the text's end"},
         {"w Diablo III", "w Diablo trzy", "a title's sequel after a name the dictionary knows as no noun"},
         {"Teraz II etap", "Teraz drugi etap", "must not fire as a title: a noun after it"},
+        {"II Wojna Światowa", "druga Wojna Światowa", "a noun written with a capital after it"},
         {"(Domyślnie: 2.) Liczba", "(Domyślnie: dwa.) Liczba",
          "must not fire: a bracket after it and no noun before"},
     });
@@ -660,6 +661,7 @@ TEST(Normalize, Ranges) {
         {"00-950", "zero zero-dziewięćset pięćdziesiąt", "must not fire: a postal code's zeros"},
         {"17-803 Wrota Małe", "siedemnaście-osiemset trzy Wrota Małe",
          "must not fire: a postal code before its town"},
+        {"jest 200-230 mln.", "jest od dwustu do dwustu trzydziestu milionów.", "a span of millions"},
         {"10-200 Kb", "od dziesięciu do dwustu Kb", "must not fire: no town after it"},
     });
 }
@@ -767,6 +769,7 @@ TEST(Normalize, MoreUnits) {
         {"2 MB/s", "dwa megabajty na sekundę", "MB/s"},
         {"50 Hz", "pięćdziesiąt herców", "Hz"},
         {"2,4 GHz", "dwa przecinek cztery gigaherca", "GHz"},
+        {"1,7Ghz i 100 Mhz", "jeden przecinek siedem gigaherca i sto megaherców", "as often written"},
         {"100 MHz", "sto megaherców", "MHz"},
         {"44 kHz", "czterdzieści cztery kiloherce", "kHz"},
         {"2 min", "dwie minuty", "min: feminine"},
@@ -863,6 +866,7 @@ TEST(Normalize, CompoundAdjectives) {
         {"2-osobowy", "dwuosobowy", "two"},
         {"XX-wieczny", "dwudziestowieczny", "a Roman numeral"},
         {"5-cio letni", "pięcio letni", "an ending that repeats the number"},
+        {"zamiast 12-to godzinnego", "zamiast dwunasto godzinnego", "the ending of a prefix, the rest apart"},
         {"10 letnią", "dziesięcio letnią", "a compound written apart"},
         {"Użyj 24 godzinnego zapisu", "Użyj dwudziestocztero godzinnego zapisu", "another written apart"},
         {"5 bitów", "pięć bitów", "must not fire: the noun itself"},
