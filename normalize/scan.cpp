@@ -368,6 +368,45 @@ Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
 
 }  // namespace
 
+// The noun after "z" that a number before it is a part of ("1 z 6 pytań"), in every case of each of its
+// genders; none where there is no such noun.
+Readings partitiveAfter(Scan& s, std::size_t end) {
+    const Text& t = s.t;
+    if (!s.lexicon.hasDictionary() || !isSpace(t[end]) || lowerCase(t[end + 1]) != 'z') return {};
+    std::size_t at = end + 2;
+    if (lowerCase(t[at]) == 'e') ++at;
+    if (!isSpace(t[at])) return {};
+    ++at;
+    const auto part = [](const Readings& noun) {
+        Readings counted;
+        for (int g = 0; g < genderCount; ++g) {
+            if (!noun.casesOf(Number::plural, static_cast<Gender>(g)).has(Case::gen)) continue;
+            for (auto& byNumber : counted.cases)
+                byNumber[g] = CaseSet{Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc}.bits();
+        }
+        counted.known = counted.noun = !counted.empty();
+        return counted;
+    };
+    // An adjective that may be a noun too ("ostatnich") is passed over where a noun follows it.
+    Readings adjective;
+    for (int step = 0; step < 3; ++step) {
+        if (isDigit(t[at])) {
+            at = t.digitsEnd(at);
+        } else {
+            const std::string_view word = wordAt(t, at, 32);
+            if (word.empty()) break;
+            const Readings& readings = s.lexicon.readingsOf(word);
+            if (readings.noun && !readings.adjective) return part(readings);
+            if (!readings.adjective) break;
+            adjective = readings;
+            at += word.size();
+        }
+        if (!isSpace(t[at])) break;
+        ++at;
+    }
+    return adjective.noun ? part(adjective) : Readings{};
+}
+
 Government numberGovernedBefore(Scan& s, std::size_t begin) {
     if (s.governedAt == begin) return s.governed;
     s.governedAt = begin;
@@ -398,6 +437,9 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
                 nominative = nominative || CaseSet::fromBits(cases).has(Case::nom);
         if (!nominative) context.following = {};
     }
+    // "na 1 z ostatnich 6 pytań" (na jedno z...): a part of a whole takes the gender of the noun counted
+    // after "z", an adjective or a number between.
+    if (context.following.empty()) context.following = partitiveAfter(s, end);
     // Nor does an acronym: "Perl 5 POD".
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && isCapital(s.t[end + 2])) context.following = {};
     // "wartość 5", "wartość 13 zmiennej": a value named, where nothing counted (no noun in the plural, no
