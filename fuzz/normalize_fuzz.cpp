@@ -89,6 +89,7 @@ const std::unordered_set<std::string>& tableWords() {
                     for (const Abbreviation& a : abbreviations) {
                         add(a.words);
                         if (a.noun) add((*a.noun)(form.grammaticalCase, n));
+                        if (a.feminine) add((*a.feminine)(form.grammaticalCase, n));
                         if (a.adjective)
                             written([&](Words& w) {
                                 addAdjective(a.adjective->nominative, a.adjective->virilePlural, form, w);
@@ -151,7 +152,8 @@ bool mayBeInAToken(unsigned char c) {
         c > 0x20 && c < 0x7F &&
         std::string_view("<>\"()[]{}\\`|").find(static_cast<char>(c)) == std::string_view::npos;
     return isLetter(c) || isDigit(c) || isSpace(c) || addressByte || c == '\'' || c == 0xB0 /* ° */ ||
-           c == 0x80 /* € */ || c == 0xA7 /* § */ || c == 0xD7 /* × */ || c == 0x96 /* – */;
+           c == 0x80 /* € */ || c == 0xA7 /* § */ || c == 0xD7 /* × */ || c == 0x96 /* – */ ||
+           c == 0xB1 /* ± */;
 }
 
 // The dictionary the build took out of Debian's package (or $MOWA_DICTIONARY).
