@@ -354,13 +354,13 @@ Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
         for (std::string_view joining : joiningWords)
             if (between == joining) return s.numberGovernment;
     }
-    // An adjective between ("w ciągu ostatnich 20 lat", dla pierwszych 10 osób): the word before it.
+    // An adjective between ("w ciągu ostatnich 20 lat", dla pierwszych 10 osób): the preposition before
+    // it; not a noun that governs only an amount ("wartość domyślna 0" is a value named).
     if (const std::string_view word = wordBeforeSpace(s.t, begin, 24); !word.empty() && word.back() != '.') {
         const Readings& readings = s.lexicon.readingsOf(word);
-        if (readings.adjective && !readings.verb) {
-            const Government before = governedBefore(s.t, begin - 1 - word.size(), true);
-            if (before.any()) return before;
-        }
+        const std::string_view before = wordBeforeSpace(s.t, begin - 1 - word.size(), longestGovernor);
+        const Governor* g = before.empty() ? nullptr : governorOf(before);
+        if (readings.adjective && !readings.verb && g && !g->amountsOnly && !g->nounsOnly) return g->government;
     }
     if (negatedVerbBefore(s, begin) || gerundBefore(s, begin)) return governed::gen;
     return governed;

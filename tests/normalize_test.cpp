@@ -469,6 +469,7 @@ TEST(Normalize, CaseAndGenderFromTheWordsAround) {
         {"w stosunku 4 części kokainy", "w stosunku cztery części kokainy",
          "a noun's forms before an adjective's spelt the same (częsty)"},
         {"przez kolejne 3 dni", "przez kolejne trzy dni", "an adjective between, the accusative"},
+        {"wartość domyślna 0, a", "wartość domyślna zero, a", "must not fire: a value named after an adjective"},
         {"przeczytanie 5 książek", "przeczytanie pięciu książek", "the object of a verbal noun: genitive"},
         {"o sprzedanie mi 30 dkg kiełbasy", "o sprzedanie mi trzydziestu dekagramów kiełbasy",
          "a pronoun between the verbal noun and its object"},
