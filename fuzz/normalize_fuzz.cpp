@@ -152,8 +152,7 @@ bool mayBeInAToken(unsigned char c) {
         c > 0x20 && c < 0x7F &&
         std::string_view("<>\"()[]{}\\`|").find(static_cast<char>(c)) == std::string_view::npos;
     return isLetter(c) || isDigit(c) || isSpace(c) || addressByte || c == '\'' || c == 0xB0 /* ° */ ||
-           c == 0x80 /* € */ || c == 0xA7 /* § */ || c == 0xD7 /* × */ || c == 0x96 /* – */ ||
-           c == 0xB1 /* ± */;
+           c == 0x80 /* € */ || c == 0xA7 /* § */ || c == 0xD7 /* × */ || c == 0x96 /* – */;
 }
 
 // The dictionary the build took out of Debian's package (or $MOWA_DICTIONARY).

@@ -131,7 +131,6 @@ struct Symbol {
 // Read where they stand alone between spaces (and "+" in names such as "C++", "#" in "C#").
 inline constexpr Word plusWord = "plus";
 inline constexpr Word plusMinusWords = "plus minus";
-inline constexpr Word plusMinusSign = "±";
 
 // clang-format off
 inline constexpr Symbol symbols[] = {
@@ -139,7 +138,6 @@ inline constexpr Symbol symbols[] = {
     {"+",     plusWord},
     {"=",     "równa się"},
     {"§",     "paragraf"},
-    {plusMinusSign, plusMinusWords},
     {"#",     "sharp"},       // only in a language's name: "C#", "F#"; alone it stays
 };
 // "+/-" standing alone.

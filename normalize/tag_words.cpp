@@ -252,14 +252,12 @@ std::optional<Token> tagSymbol(Scan& s, std::size_t at) {
         token.value = SymbolToken{plusMinusWords};
         return token;
     }
-    // "±5": before a number too.
-    const bool beforeNumber = c == static_cast<unsigned char>(plusMinusSign.view()[0]) && isDigit(after);
     const bool inName = c == '+' && run > 0 && isLetter(t[run - 1]) && (at > run || run - 1 >= s.lastEnd) &&
                         runEnd - run <= 2 && !isLetter(t[runEnd]) && !isDigit(t[runEnd]);
     // After a number, before no letter or digit: "znaki (160+)".
     const bool afterNumber = c == '+' && runEnd - run == 1 && at > 0 && isDigit(t[at - 1]) &&
                              !isLetter(t[at + 1]) && !isDigit(t[at + 1]);
-    if (!alone && !inName && !afterNumber && !beforeNumber && c != '#') return std::nullopt;
+    if (!alone && !inName && !afterNumber && c != '#') return std::nullopt;
     for (const Symbol& symbol : symbols) {
         if (symbol.written.view() != t.slice(at, at + 1)) continue;
         Token token;

@@ -756,7 +756,6 @@ TEST(Normalize, SymbolsInNamesAndBetweenNumbers) {
         {"AB# i x#", "AB# i x#", "must not fire: # after more than one letter, or a small one"},
         {"wartość +/- 5", "wartość plus minus pięć", "+/- alone"},
         {"argument „-0” i x=-1", "argument „minus zero” i x=minus jeden", "a minus after a quote or ="},
-        {"±5 V", "plus minus pięć woltów", "± before a number"},
     });
 }
 
