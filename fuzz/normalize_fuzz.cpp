@@ -89,6 +89,7 @@ const std::unordered_set<std::string>& tableWords() {
                     for (const Abbreviation& a : abbreviations) {
                         add(a.words);
                         if (a.noun) add((*a.noun)(form.grammaticalCase, n));
+                        if (a.feminine) add((*a.feminine)(form.grammaticalCase, n));
                         if (a.adjective)
                             written([&](Words& w) {
                                 addAdjective(a.adjective->nominative, a.adjective->virilePlural, form, w);

@@ -14,8 +14,10 @@ namespace mowa::normalize {
 // What must follow an abbreviation (after one space) for it to be read.
 enum class ReadBefore : std::uint8_t {
     anything,
-    number,  // "s. 5" is "strona pięć", "m. 3" "mieszkanie trzy"; a lone "s." or "m." may be anything
-    name,    // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
+    number,   // "s. 5" is "strona pięć", "m. 3" "mieszkanie trzy"; a lone "s." or "m." may be anything
+    name,     // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
+    person,   // a person's name or noun: "p. Kowalski", "p. ekspedientki"; "P." is an initial
+    quality,  // an adjective or an adverb: "b. mało" is "bardzo mało"; "B." is an initial
 };
 
 struct Abbreviation {
@@ -29,6 +31,8 @@ struct Abbreviation {
     ReadBefore before = ReadBefore::anything;
     // Its dot may end the sentence as well: the words are then followed by '.' (see the tagger).
     bool mayEndSentence = false;
+    // The noun it stands for before a woman's name or noun: "p. ekspedientki" is "pani ekspedientki".
+    const NounForms* feminine = nullptr;
 };
 
 // clang-format off
@@ -64,6 +68,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"j.w.",   "jak wyżej"},
     {"nt.",    "na temat"},
     {"ew.",    "ewentualnie"},
+    {"b.",     "bardzo",    nullptr,    nullptr, ReadBefore::quality},
     // nouns, declined
     {"ul.",    {}, &nouns::ulica,       nullptr, ReadBefore::name},
     {"al.",    {}, &nouns::aleja,       nullptr, ReadBefore::name},
@@ -97,6 +102,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"tab.",   {}, &nouns::tabela,      nullptr, ReadBefore::number},
     {"zał.",   {}, &nouns::zalacznik,   nullptr, ReadBefore::number},
     {"wyd.",   {}, &nouns::wydanie,     nullptr, ReadBefore::number},
+    {"p.",     {}, &nouns::pan,         nullptr, ReadBefore::person, false, &nouns::pani},
     // adjectives, agreeing
     {"św.",    {}, nullptr, &adjectives::swiety},
     {"tzw.",   {}, nullptr, &adjectives::takZwany},
@@ -110,6 +116,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"cdn.",   "ciąg dalszy nastąpi", nullptr, nullptr, ReadBefore::anything, true},
     {"n.e.",   "naszej ery",          nullptr, nullptr, ReadBefore::anything, true},
     {"p.n.e.", "przed naszą erą",     nullptr, nullptr, ReadBefore::anything, true},
+    {"n.p.m.", "nad poziomem morza",  nullptr, nullptr, ReadBefore::anything, true},
     // and are written without it too
     {"itd",    "i tak dalej"},
     {"itp",    "i tym podobne"},
@@ -121,8 +128,9 @@ struct Symbol {
     Word words;
 };
 
-// Read where they stand alone between spaces (and "+" in names such as "C++").
+// Read where they stand alone between spaces (and "+" in names such as "C++", "#" in "C#").
 inline constexpr Word plusWord = "plus";
+inline constexpr Word plusMinusWords = "plus minus";
 
 // clang-format off
 inline constexpr Symbol symbols[] = {
@@ -130,7 +138,10 @@ inline constexpr Symbol symbols[] = {
     {"+",     plusWord},
     {"=",     "równa się"},
     {"§",     "paragraf"},
+    {"#",     "sharp"},       // only in a language's name: "C#", "F#"; alone it stays
 };
+// "+/-" standing alone.
+inline constexpr Word plusMinusWritten = "+/-";
 // clang-format on
 
 // Between two numbers: "3 x 5", "3*5" and "3×5" are "trzy razy pięć".

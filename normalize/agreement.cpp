@@ -60,15 +60,22 @@ CountForm countForm(std::uint64_t number, const Context& context, Gender gender)
                     return {{wanted, g, Number::plural}, true};
         }
     }
-    for (Case wanted : countPreference) {
-        if (noun.empty()) break;
-        if (context.governed.any() && !context.governed.cases.has(wanted)) continue;
-        for (Gender g : genderPreference) {
-            for (Number n : {Number::singular, Number::plural}) {
-                const CaseSet nounCases = noun.casesOf(n, g);
-                for (Case c : countPreference) {
-                    if (!nounCases.has(c) || !phraseCases(count, c, n, g).has(wanted)) continue;
-                    return {{numeralCase(wanted, g, c), g, n}};
+    // The forms of the noun first, where the word is an adjective too ("części", also a form of
+    // "częsty"): then any of its forms.
+    for (const bool nounsOnly : {true, false}) {
+        if (nounsOnly && !noun.noun) continue;
+        for (Case wanted : countPreference) {
+            if (noun.empty()) break;
+            if (context.governed.any() && !context.governed.cases.has(wanted)) continue;
+            for (Gender g : genderPreference) {
+                for (Number n : {Number::singular, Number::plural}) {
+                    CaseSet nounCases = noun.casesOf(n, g);
+                    if (nounsOnly)
+                        nounCases = CaseSet::fromBits(nounCases.bits() & ~noun.adjectiveCasesOf(n, g).bits());
+                    for (Case c : countPreference) {
+                        if (!nounCases.has(c) || !phraseCases(count, c, n, g).has(wanted)) continue;
+                        return {{numeralCase(wanted, g, c), g, n}};
+                    }
                 }
             }
         }

@@ -43,6 +43,24 @@ inline constexpr Word monthNominatives[12] = {
 };
 // clang-format on
 
+// And in the locative, before a year ("w styczniu 2020", w styczniu dwa tysiące dwudziestego).
+// clang-format off
+inline constexpr Word monthLocatives[12] = {
+    "styczniu",      // 1
+    "lutym",         // 2
+    "marcu",         // 3
+    "kwietniu",      // 4
+    "maju",          // 5
+    "czerwcu",       // 6
+    "lipcu",         // 7
+    "sierpniu",      // 8
+    "wrześniu",      // 9
+    "październiku",  // 10
+    "listopadzie",   // 11
+    "grudniu",       // 12
+};
+// clang-format on
+
 // "r." after a year: "1410 r." is "tysiąc czterysta dziesiątego roku".
 inline constexpr Word yearAbbreviation = "r.";
 inline constexpr Word yearWord = "roku";

@@ -30,7 +30,7 @@ constexpr std::string_view misleadingLemmas[] = {"połów", "tur"};
 
 Readings Lexicon::lookUp(std::string_view word) const {
     Readings readings;
-    bool functionWord = false;
+    bool functionWord = false, gerund = false, otherNoun = false;
     const int found = morphology_->analyse(word, [&](const WordReading& reading, std::string_view lemma) {
         if (reading.wordClass == WordClass::preposition || reading.tag.starts_with("conj") ||
             reading.tag.starts_with("comp"))
@@ -39,7 +39,9 @@ Readings Lexicon::lookUp(std::string_view word) const {
             readings.verb = true;
             if (lemma == "być") readings.formOfBe = true;
         }
+        if (reading.wordClass == WordClass::adverb) readings.adverb = true;
         const bool noun = reading.wordClass == WordClass::noun;
+        if (noun) (reading.tag.starts_with("ger") ? gerund : otherNoun) = true;
         if (!noun && reading.wordClass != WordClass::adjective) return;
         for (std::string_view misleading : misleadingLemmas)
             if (lemma == misleading) return;
@@ -57,6 +59,7 @@ Readings Lexicon::lookUp(std::string_view word) const {
         }
     });
     readings.known = found > 0;
+    readings.gerund = gerund && !otherNoun;
     // A preposition or a conjunction that is a noun too ("do", the note; "to") is never the noun a
     // number counts.
     if (functionWord) {

@@ -25,7 +25,10 @@ struct Readings {
     bool collective = false;  // counted with collective numerals: dwoje dzieci, troje drzwi
     bool withAdjective = false;  // a noun and an adjective after it that agrees: "wojna światowa"
     bool verb = false;           // one of its readings is a verb
+    bool adverb = false;         // one of its readings is an adverb
     bool formOfBe = false;       // a form of "być", which takes no object
+    bool gerund = false;         // a verbal noun and no other noun ("sprzedanie"): its object is in
+                                 // the genitive
 
     CaseSet casesOf(Number number, Gender gender) const {
         return CaseSet::fromBits(cases[static_cast<int>(number)][static_cast<int>(gender)]);

@@ -139,6 +139,22 @@ inline constexpr NounForms miliamperogodzina{{"miliamperogodzina", "miliamperogo
                                      {"miliamperogodziny", "miliamperogodzin", "miliamperogodzinom", "miliamperogodziny", "miliamperogodzinami", "miliamperogodzinach"}, Gender::f};
 inline constexpr NounForms kilowatogodzina{{"kilowatogodzina", "kilowatogodziny", "kilowatogodzinie", "kilowatogodzinę", "kilowatogodziną", "kilowatogodzinie"},
                                      {"kilowatogodziny", "kilowatogodzin", "kilowatogodzinom", "kilowatogodziny", "kilowatogodzinami", "kilowatogodzinach"}, Gender::f};
+inline constexpr NounForms dekagram {{"dekagram",    "dekagrama",     "dekagramowi",    "dekagram",     "dekagramem",     "dekagramie"},
+                                     {"dekagramy",   "dekagramów",    "dekagramom",     "dekagramy",    "dekagramami",    "dekagramach"}};
+inline constexpr NounForms miligram {{"miligram",    "miligrama",     "miligramowi",    "miligram",     "miligramem",     "miligramie"},
+                                     {"miligramy",   "miligramów",    "miligramom",     "miligramy",    "miligramami",    "miligramach"}};
+inline constexpr NounForms bit      {{"bit",         "bitu",          "bitowi",         "bit",          "bitem",          "bicie"},
+                                     {"bity",        "bitów",         "bitom",          "bity",         "bitami",         "bitach"}};
+inline constexpr NounForms kilobit  {{"kilobit",     "kilobitu",      "kilobitowi",     "kilobit",      "kilobitem",      "kilobicie"},
+                                     {"kilobity",    "kilobitów",     "kilobitom",      "kilobity",     "kilobitami",     "kilobitach"}};
+inline constexpr NounForms megabit  {{"megabit",     "megabitu",      "megabitowi",     "megabit",      "megabitem",      "megabicie"},
+                                     {"megabity",    "megabitów",     "megabitom",      "megabity",     "megabitami",     "megabitach"}};
+inline constexpr NounForms gigabit  {{"gigabit",     "gigabitu",      "gigabitowi",     "gigabit",      "gigabitem",      "gigabicie"},
+                                     {"gigabity",    "gigabitów",     "gigabitom",      "gigabity",     "gigabitami",     "gigabitach"}};
+inline constexpr NounForms pan      {{"pan",         "pana",          "panu",           "pana",         "panem",          "panu"},
+                                     {"panowie",     "panów",         "panom",          "panów",        "panami",         "panach"}, Gender::m1};
+inline constexpr NounForms pani     {{"pani",        "pani",          "pani",           "panią",        "panią",          "pani"},
+                                     {"panie",       "pań",           "paniom",         "panie",        "paniami",        "paniach"}, Gender::f};
 inline constexpr NounForms sekcja   {{"sekcja",      "sekcji",        "sekcji",         "sekcję",       "sekcją",         "sekcji"},
                                      {"sekcje",      "sekcji",        "sekcjom",        "sekcje",       "sekcjami",       "sekcjach"}, Gender::f};
 inline constexpr NounForms czesc    {{"część",       "części",        "części",         "część",        "częścią",        "części"},

@@ -108,8 +108,12 @@ Readings readingsAfter(const Text& t, std::size_t end, Lexicon& lexicon) {
     if (!readings.noun && !readings.adjective) return readings;
     const std::size_t wordEnd = end + 1 + word.size();
     const std::string_view next = wordAfterSpace(t, wordEnd);
-    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()])) return readings;
+    // An adjective with no noun after it that is a verb's form too counts nothing: "ASCII 2 różni się".
+    const bool countsNothing = !readings.noun && readings.verb;
+    if (next.size() < 3 || isLetter(t[wordEnd + 1 + next.size()]))
+        return countsNothing ? Readings{} : readings;
     const Readings& after = lexicon.readingsOf(next);
+    if (countsNothing && !after.noun) return {};
     // An adjective and its noun ("5 nowych plików"), or a noun and its adjective ("II wojny światowej"):
     // the forms both allow, where they agree.
     if (!readings.noun) return after.noun ? Readings::together(readings, after) : readings;
@@ -166,8 +170,12 @@ bool monthNameAfter(const Text& t, std::size_t end, bool* nominative) {
 
 bool monthNameBefore(const Text& t, std::size_t at) {
     bool nominative = false;
-    return at >= 2 && isSpace(t[at - 1]) &&
-           monthOf(wordBefore(t, at - 1, longestMonthName), &nominative) != 0;
+    if (at < 2 || !isSpace(t[at - 1])) return false;
+    const std::string_view word = wordBefore(t, at - 1, longestMonthName);
+    if (monthOf(word, &nominative) != 0) return true;
+    for (const Word& locative : monthLocatives)
+        if (!word.empty() && isWord(word, locative)) return true;
+    return false;
 }
 
 // The dot before `end` closes a sentence as well: past spaces and line ends comes a capital, or nothing.
@@ -323,6 +331,21 @@ bool negatedVerbBefore(Scan& s, std::size_t begin) {
     return true;
 }
 
+// "o sprzedanie mi 30 dkg kiełbasy": the object of a verbal noun is in the genitive. A pronoun of one
+// syllable may stand between them.
+bool gerundBefore(Scan& s, std::size_t begin) {
+    static constexpr Word pronouns[] = {"mi", "ci", "mu", "jej", "nam", "wam", "im", "się", "sobie"};
+    std::string_view word = wordBeforeSpace(s.t, begin, 24);
+    for (const Word& pronoun : pronouns) {
+        if (word.empty() || !isWord(word, pronoun)) continue;
+        begin -= 1 + word.size();
+        word = wordBeforeSpace(s.t, begin, 24);
+        break;
+    }
+    if (word.empty() || word.back() == '.') return false;
+    return s.lexicon.readingsOf(word).gerund;
+}
+
 Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
     const Government governed = governedBefore(s.t, begin, true);
     if (governed.any()) return governed;
@@ -331,11 +354,58 @@ Government numberGovernedBeforeOnce(Scan& s, std::size_t begin) {
         for (std::string_view joining : joiningWords)
             if (between == joining) return s.numberGovernment;
     }
-    if (negatedVerbBefore(s, begin)) return governed::gen;
+    // An adjective between ("w ciągu ostatnich 20 lat", dla pierwszych 10 osób): the preposition before
+    // it; not a noun that governs only an amount ("wartość domyślna 0" is a value named).
+    if (const std::string_view word = wordBeforeSpace(s.t, begin, 24); !word.empty() && word.back() != '.') {
+        const Readings& readings = s.lexicon.readingsOf(word);
+        const std::string_view before = wordBeforeSpace(s.t, begin - 1 - word.size(), longestGovernor);
+        const Governor* g = before.empty() ? nullptr : governorOf(before);
+        if (readings.adjective && !readings.verb && g && !g->amountsOnly && !g->nounsOnly) return g->government;
+    }
+    if (negatedVerbBefore(s, begin) || gerundBefore(s, begin)) return governed::gen;
     return governed;
 }
 
 }  // namespace
+
+// The noun after "z" that a number before it is a part of ("1 z 6 pytań"), in every case of each of its
+// genders; none where there is no such noun.
+Readings partitiveAfter(Scan& s, std::size_t end) {
+    const Text& t = s.t;
+    if (!s.lexicon.hasDictionary() || !isSpace(t[end]) || lowerCase(t[end + 1]) != 'z') return {};
+    std::size_t at = end + 2;
+    if (lowerCase(t[at]) == 'e') ++at;
+    if (!isSpace(t[at])) return {};
+    ++at;
+    const auto part = [](const Readings& noun) {
+        Readings counted;
+        for (int g = 0; g < genderCount; ++g) {
+            if (!noun.casesOf(Number::plural, static_cast<Gender>(g)).has(Case::gen)) continue;
+            for (auto& byNumber : counted.cases)
+                byNumber[g] = CaseSet{Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc}.bits();
+        }
+        counted.known = counted.noun = !counted.empty();
+        return counted;
+    };
+    // An adjective that may be a noun too ("ostatnich") is passed over where a noun follows it.
+    Readings adjective;
+    for (int step = 0; step < 3; ++step) {
+        if (isDigit(t[at])) {
+            at = t.digitsEnd(at);
+        } else {
+            const std::string_view word = wordAt(t, at, 32);
+            if (word.empty()) break;
+            const Readings& readings = s.lexicon.readingsOf(word);
+            if (readings.noun && !readings.adjective) return part(readings);
+            if (!readings.adjective) break;
+            adjective = readings;
+            at += word.size();
+        }
+        if (!isSpace(t[at])) break;
+        ++at;
+    }
+    return adjective.noun ? part(adjective) : Readings{};
+}
 
 Government numberGovernedBefore(Scan& s, std::size_t begin) {
     if (s.governedAt == begin) return s.governed;
@@ -350,6 +420,7 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     // two joined by a dash that are no span ("1400-1600", years; "5-3").
     const unsigned char before = s.t.before(begin);
     if (isLetter(before) || ((before == '-' || before == '.') && begin >= 2 && isLetter(s.t[begin - 2])) ||
+        (before == '-' && begin >= 2 && isDigit(s.t[begin - 2])) ||
         (isDash(s.t, end) && isDigit(s.t[end + 1])))
         return context;
     context.governed = numberGovernedBefore(s, begin);
@@ -357,6 +428,20 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     // A common noun with a capital after a number starts a sentence or a heading's text: "PRZYPADEK 2
     // Więzień skazany..."; it counts nothing.
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && !context.following.properName) context.following = {};
+    // Nor does an adjective alone that cannot be in the nominative: "a 254 najszybszym" says how, not
+    // what.
+    if (!context.following.noun && context.following.adjective) {
+        bool nominative = false;
+        for (const auto& byGender : context.following.adjectiveCases)
+            for (std::uint8_t cases : byGender)
+                nominative = nominative || CaseSet::fromBits(cases).has(Case::nom);
+        if (!nominative) context.following = {};
+    }
+    // "na 1 z ostatnich 6 pytań" (na jedno z...): a part of a whole takes the gender of the noun counted
+    // after "z", an adjective or a number between.
+    if (context.following.empty()) context.following = partitiveAfter(s, end);
+    // Nor does an acronym: "Perl 5 POD".
+    if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && isCapital(s.t[end + 2])) context.following = {};
     // "wartość 5", "wartość 13 zmiennej": a value named, where nothing counted (no noun in the plural, no
     // unit) follows.
     bool counted = false;
@@ -411,9 +496,14 @@ const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end) {
     return nullptr;
 }
 
-// A '-' before a number is a minus at the start of the text or after white space or '('.
+// A '-' before a number is a minus at the start of the text or after white space, '(', '[', '=' or a
+// quote ("„-0”", "x=-1").
 bool minusBefore(const Text& t, std::size_t at) {
-    return at >= 1 && t[at - 1] == '-' && (at == 1 || isBlank(t[at - 2]) || t[at - 2] == '(');
+    if (at < 1 || t[at - 1] != '-') return false;
+    if (at == 1) return true;
+    const unsigned char before = t[at - 2];
+    return isBlank(before) || before == '(' || before == '[' || before == '=' || before == '"' ||
+           before == '\'' || before == 0x84 /* „ */ || before == 0x93 /* “ */;
 }
 
 bool isDash(const Text& t, std::size_t at) {

@@ -157,7 +157,7 @@ std::optional<Case> yearWordCase(std::string_view word, const Government& govern
 
 // The unit at `at`, directly or after one space, with no letter after it; its end goes to `end`.
 const Unit* unitAt(const Text& t, std::size_t at, std::size_t& end);
-// A '-' before a number is a minus at the start of the text or after white space or '('.
+// A '-' before a number is a minus at the start of the text or after white space, '(', '[', '=' or a quote.
 bool minusBefore(const Text& t, std::size_t at);
 // '-' or the en dash.
 bool isDash(const Text& t, std::size_t at);

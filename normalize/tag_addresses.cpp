@@ -59,6 +59,10 @@ bool isNameByte(unsigned char c) {
 bool isUrlByte(unsigned char c) {
     return urlBytes[c];
 }
+// A file's name may hold Polish letters too: "przykład.txt".
+bool isFileNameByte(unsigned char c) {
+    return isNameByte(c) || (c >= 0x80 && isLetter(c));
+}
 
 // Drops the marks a sentence puts after an address: "(zob. www.gnu.org)." ends at "org".
 std::size_t trimAddressEnd(const Text& t, std::size_t from, std::size_t end) {
@@ -178,8 +182,23 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
     const Text& t = s.t;
     if (!isNameByte(t[dot + 1])) return std::nullopt;
     if (!isNameByte(t.before(dot))) {
-        // A file type or a hidden file's name on its own: ".lzma", ".bashrc", ".bz2".
         const unsigned char before = t.before(dot);
+        if (dot >= s.lastEnd && (dot == 0 || isBlank(before) || isOpening(before))) {
+            // A hidden file's name with a type: ".przykład.txt".
+            const auto finish = runEnd(dot + 1, longestName, [&](std::size_t i) {
+                return isFileNameByte(t[i]) || (t[i] == '.' && isFileNameByte(t[i + 1]));
+            });
+            if (finish && t.slice(dot + 1, *finish).find('.') != std::string_view::npos &&
+                !isLetter(t[*finish]) && t[*finish] != '/' && t[*finish] != '@' &&
+                endsInNameEnding(t.slice(dot, *finish))) {
+                Token token;
+                token.begin = dot;
+                token.end = *finish;
+                token.value = AddressToken{t.slice(dot, *finish)};
+                return token;
+            }
+        }
+        // A file type or a hidden file's name on its own: ".lzma", ".bashrc", ".bz2".
         std::size_t end = t.lettersEnd(dot + 1);
         while (isDigit(t[end])) ++end;  // ".bz2"
         if (dot < s.lastEnd || !(dot == 0 || isBlank(before) || isOpening(before)) || end - dot < 3 ||
@@ -194,7 +213,7 @@ std::optional<Token> tagDottedName(Scan& s, std::size_t dot) {
         return token;
     }
     const auto start = runStart(dot, s.lastEnd, longestName, [&](std::size_t i) {
-        return isNameByte(t[i]) || (t[i] == '.' && isNameByte(t.before(i)));
+        return isFileNameByte(t[i]) || (t[i] == '.' && isFileNameByte(t.before(i)));
     });
     if (!start) return std::nullopt;
     const std::size_t begin = *start;

@@ -78,6 +78,24 @@ bool tagPhone(const Text& t, std::size_t at, std::size_t runEnd, Token& token, b
     return true;
 }
 
+// "około 13.00 rano", "o 7.15 wyszedł": H.MM after a preposition of a point in time, where no unit and no
+// noun a fraction would count follows.
+bool dottedTimeAfterPreposition(Scan& s, std::size_t at, std::size_t minutesEnd) {
+    static constexpr Word prepositions[] = {"o", "około", "ok.", "koło", "od", "do", "przed", "po"};
+    const std::string_view word = wordBeforeSpace(s.t, at, 6);
+    bool after = false;
+    for (const Word& p : prepositions) after = after || (!word.empty() && isWord(word, p));
+    if (!after || isDigit(s.t[minutesEnd]) || (s.t[minutesEnd] == '.' && isDigit(s.t[minutesEnd + 1])))
+        return false;
+    std::size_t unitEnd = 0;
+    if (unitAt(s.t, minutesEnd, unitEnd)) return false;
+    const Readings noun = readingsAfter(s.t, minutesEnd, s.lexicon);
+    for (int g = 0; g < genderCount; ++g)
+        for (Number n : {Number::singular, Number::plural})
+            if (noun.noun && noun.casesOf(n, static_cast<Gender>(g)).has(Case::gen)) return false;
+    return true;
+}
+
 // H:MM or HH:MM, the hour 0 to 23 and the minutes 00 to 59, the seconds after them too (HH:MM:SS); after
 // "godz." also H.MM, or the hour alone.
 bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -98,7 +116,8 @@ bool tagTime(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     time.hour = hour;
     const unsigned char mark = t[runEnd];
     const std::size_t minutesEnd = t.digitsEnd(runEnd + 1);
-    const bool minutes = (mark == ':' || (hourCase && mark == '.')) && minutesEnd - (runEnd + 1) == 2 &&
+    const bool dotted = mark == '.' && (hourCase || dottedTimeAfterPreposition(s, at, minutesEnd));
+    const bool minutes = (mark == ':' || dotted) && minutesEnd - (runEnd + 1) == 2 &&
                          !isDigit(t[minutesEnd]) && valueOf(t.slice(runEnd + 1, minutesEnd)) <= 59;
     if (minutes) {
         if (hour > 23) return false;
@@ -193,7 +212,7 @@ bool tagDate(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 // the number needs no dot ("w 1980r"). (Two digits are no year: "w 20 r." stays a number.)
 bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
-    if (runEnd - at != 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
+    if (runEnd - at < 2 || runEnd - at > 4 || t[at] == '0' || isDigit(t[runEnd])) return false;
     const unsigned year = static_cast<unsigned>(valueOf(t.slice(at, runEnd)));
     const Government governed = numberGovernedBefore(s, at);
     YearToken value;
@@ -204,10 +223,10 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t abbreviationEnd = 0;
     if (t.holdsAt(abbreviationAt, yearAbbreviation) && !isLetter(t[abbreviationAt + 2]))
         abbreviationEnd = abbreviationAt + 2;
-    else if (abbreviationAt == runEnd && t[runEnd] == yearAbbreviation.view()[0] &&
-             !isLetter(t[runEnd + 1]) && !isDigit(t[runEnd + 1]) && t[runEnd + 1] != '.' &&
-             t[runEnd + 1] != '-')
-        abbreviationEnd = runEnd + 1;
+    else if ((abbreviationAt == runEnd || runEnd - at == 4) &&
+             t[abbreviationAt] == yearAbbreviation.view()[0] && !isLetter(t[abbreviationAt + 1]) &&
+             !isDigit(t[abbreviationAt + 1]) && t[abbreviationAt + 1] != '.' && t[abbreviationAt + 1] != '-')
+        abbreviationEnd = abbreviationAt + 1;  // "1410r", and "1996 r" without its dot
     if (abbreviationEnd != 0) {
         value.withYearWord = true;
         value.grammaticalCase = pointInTimeCase(governed, Case::gen);
@@ -216,6 +235,8 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         token.value = value;
         return true;
     }
+    // Without "r." only a year of four digits: "w 80 roku" is rarely a year.
+    if (runEnd - at != 4) return false;
     if (const auto c = yearWordCase(wordAfterSpace(t, runEnd, 8), governed)) {
         value.grammaticalCase = *c;
         token.value = value;
@@ -233,16 +254,39 @@ bool tagYear(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
             return true;
         }
     }
+    // A year opening a sentence of a life's story, before an adjective or a participle in the singular:
+    // "1965 zmuszony do opuszczenia Kuwejtu"; not before what a number counts, nor before a verb ("1024
+    // oznacza", a number said).
+    const bool sentenceStart = at == 0 || ((t[at - 1] == '\n' || isSpace(t[at - 1])) &&
+                                           (at < 2 || t[at - 2] == '.' || t[at - 2] == '\n'));
+    if (sentenceStart && year >= 1000 && year <= 2099 && isSpace(t[runEnd]) && !isCapital(t[runEnd + 1])) {
+        const Readings after = readingsAfter(t, runEnd, s.lexicon);
+        bool plural = after.noun;
+        for (int g = 0; g < genderCount; ++g)
+            plural = plural || !after.casesOf(Number::plural, static_cast<Gender>(g)).empty();
+        if (after.known && !plural && after.adjective && !after.verb) {
+            value.grammaticalCase = Case::nom;
+            token.value = value;
+            return true;
+        }
+    }
     static constexpr Word yearPrepositions[] = {"w", "we", "przed", "od", "sprzed"};
     bool afterPreposition = false;
     for (const Word& p : yearPrepositions) afterPreposition = afterPreposition || isWord(before, p);
+    // "artykuł z 2001": after "z" only a year of the last two centuries.
+    if (!afterPreposition && (isWord(before, "z") || isWord(before, "ze")) && year >= 1900 && year <= 2099)
+        afterPreposition = true;
     if (!afterPreposition || year < 1000 || year > 2199) return false;
     // Not before a sign of arithmetic: "w 1024 * punkty".
     const unsigned char sign = isSpace(t[runEnd]) ? t[runEnd + 1] : t[runEnd];
     if ((sign == '*' || sign == '+' || sign == '=' || sign == '/') || (sign == '-' && isDigit(t[runEnd + 1])))
         return false;
     std::size_t unitEnd = 0;
-    if (unitAt(t, runEnd, unitEnd) || !readingsAfter(t, runEnd, s.lexicon).empty()) return false;
+    // Not before what a number counts, a plural: "w 2000 plików"; "od 1965 naczelny dowódca" is a year.
+    if (unitAt(t, runEnd, unitEnd)) return false;
+    const Readings after = readingsAfter(t, runEnd, s.lexicon);
+    for (int g = 0; g < genderCount; ++g)
+        if (!after.casesOf(Number::plural, static_cast<Gender>(g)).empty()) return false;
     value.grammaticalCase = pointInTimeCase(governed, Case::gen);
     token.value = value;
     return true;
@@ -296,7 +340,9 @@ bool tagJoinedWord(Scan& s, std::size_t numberEnd, std::uint64_t number, Token& 
         token.end = wordEnd;
         return true;
     }
-    if (word.size() < 3 || number == 0 || (number > 999 && number != 1000)) return false;
+    // "12-to godzinnego": the ending of "dwunasto", before a compound's rest written apart.
+    const bool prefixEnding = word == "to" && isSpace(t[wordEnd]) && isLetter(t[wordEnd + 1]);
+    if ((word.size() < 3 && !prefixEnding) || number == 0 || (number > 999 && number != 1000)) return false;
     token.value = CompoundToken{static_cast<unsigned>(number), word};
     token.end = wordEnd;
     return true;
@@ -308,20 +354,30 @@ namespace {
 // the form of "lata" before it.
 bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
-    if (runEnd - at != 2 || t[runEnd] != '.' || t[runEnd - 1] != '0' || t[at] == '0') return false;
+    if (runEnd - at != 2 || t[runEnd - 1] != '0' || t[at] == '0') return false;
+    const bool dot = t[runEnd] == '.';
+    if (!dot && (isLetter(t[runEnd]) || isDigit(t[runEnd]) || t[runEnd] == '-' || t[runEnd] == '.'))
+        return false;
     const std::string_view before = wordBeforeSpace(t, at, 8);
     std::optional<Case> c;
     for (Case k : {Case::nom, Case::gen, Case::dat, Case::inst, Case::loc})
         if (!before.empty() && isWord(before, nouns::rok(k, Number::plural))) c = k;
     if (!c) return false;
+    // Without the dot "lat 40" is an age ("panna lat 40", "do lat 30"), except after "z" or "od": "z
+    // lat 70:".
+    if (!dot && c == Case::gen) {
+        const std::string_view preposition = wordBeforeSpace(t, at - 1 - before.size(), 3);
+        if (!isWord(preposition, "z") && !isWord(preposition, "ze") && !isWord(preposition, "od"))
+            return false;
+    }
     OrdinalToken ordinal;
     ordinal.number = valueOf(t.slice(at, runEnd));
     ordinal.context.preceding.cases[1][static_cast<int>(Gender::m3)] =
         CaseSet{*c, *c == Case::nom ? Case::acc : *c}.bits();
     ordinal.agreesWithPreceding = true;
     token.value = ordinal;
-    token.end = runEnd + 1;
-    token.endsSentence = sentenceEndsAt(t, token.end);
+    token.end = dot ? runEnd + 1 : runEnd;
+    token.endsSentence = dot && sentenceEndsAt(t, token.end);
     return true;
 }
 
@@ -337,9 +393,29 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         ordinal.number = valueOf(t.slice(at, runEnd));
         ordinal.context.preceding = readingsBefore(t, at, s.lexicon);
         ordinal.agreesWithPreceding = ordinal.context.preceding.noun;
-        token.value = ordinal;
-        token.end = runEnd + 1;
-        return true;
+        // With no noun before it ("(Domyślnie: 2.)") it is a number and its dot.
+        if (ordinal.agreesWithPreceding) {
+            token.value = ordinal;
+            token.end = runEnd + 1;
+            return true;
+        }
+    }
+    // "w sekcjach 2. i 3.": the second of two parts joined, where the sentence ends, is a part's ordinal
+    // too.
+    if (runEnd - at <= 3 && t[at] != '0' && t[runEnd] == '.' && sentenceEndsAt(t, runEnd + 1)) {
+        const std::string_view joining = wordBeforeSpace(t, at, 4);
+        bool joined = false;
+        for (std::string_view word : {"i", "lub", "oraz", "albo", "a"}) joined = joined || joining == word;
+        if (const Readings part = joined ? numberedPartBefore(t, at) : Readings{}; !part.empty()) {
+            OrdinalToken ordinal;
+            ordinal.number = valueOf(t.slice(at, runEnd));
+            ordinal.context.preceding = part;
+            ordinal.agreesWithPreceding = true;
+            token.value = ordinal;
+            token.end = runEnd + 1;
+            token.endsSentence = true;
+            return true;
+        }
     }
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
@@ -391,6 +467,10 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         return false;
     const std::size_t toEnd = t.digitsEnd(to);
     if (runEnd - at > 4 || toEnd - to > 4) return false;
+    // Nor a postal code before its town: "17-803 Wrota Małe".
+    if (!spaced && runEnd - at == 2 && toEnd - to == 3 && isSpace(t[toEnd]) && isCapital(t[toEnd + 1]) &&
+        t.lettersEnd(toEnd + 1) - (toEnd + 1) >= 3 && !isCapital(t[toEnd + 2]))
+        return false;
     if (isLetter(t[toEnd]) || t[toEnd] == '-' ||
         ((t[toEnd] == '.' || t[toEnd] == ',') && isDigit(t[toEnd + 1])))
         return false;
@@ -404,7 +484,9 @@ bool tagRange(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     std::size_t unitEnd = 0;
     if (range.to <= 31 && monthNameAfter(t, toEnd)) {
         range.days = true;
-    } else if (const Unit* unit = unitAt(t, toEnd, unitEnd); unit && !unit->multiplier) {
+    } else if (const Unit* unit = unitAt(t, toEnd, unitEnd);
+               unit && (!unit->multiplier || !unitAt(t, unitEnd, unitEnd))) {
+        // "200-230 mln": millions themselves where nothing they count follows.
         range.unit = unit;
         token.end = unitEnd;
         if (unit->mayEndSentence) token.endsSentence = sentenceEndsAt(t, unitEnd);
@@ -486,6 +568,20 @@ bool namesASingularNoun(std::uint64_t number, const Context& context) {
     return fits;
 }
 
+// The noun after `end` is in the genitive plural and in no genitive singular: what a whole number of
+// five and more counts, never a fraction.
+bool countsAPlural(Scan& s, std::size_t end) {
+    const Readings noun = readingsAfter(s.t, end, s.lexicon);
+    if (!noun.noun) return false;
+    bool plural = false;
+    for (int g = 0; g < genderCount; ++g) {
+        const auto gender = static_cast<Gender>(g);
+        if (noun.casesOf(Number::singular, gender).has(Case::gen)) return false;
+        plural = plural || noun.casesOf(Number::plural, gender).has(Case::gen);
+    }
+    return plural;
+}
+
 // Any other number: whole, grouped in thousands (by spaces or dots), with a fraction; a minus before it,
 // a unit after it.
 void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
@@ -514,7 +610,10 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
             };
             bool grouped = false;
             if (mark == ',') {
-                grouped = groups >= 2 && !moreDigitsAfter(chain);
+                // One group is a decimal fraction, unless a noun after it is counted in the genitive
+                // plural, as no fraction counts it: "18,000 lamp" (a fraction's "1,5 litra").
+                grouped =
+                    !moreDigitsAfter(chain) && (groups >= 2 || (groups == 1 && countsAPlural(s, chain)));
             } else {
                 std::size_t unitEnd = 0;
                 // A decimal comma after them makes them groups as well: "1.500,50 zł".
@@ -573,7 +672,9 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         token.begin = at - 1;
     }
     std::size_t unitEnd = 0;
-    const Unit* unit = leading ? leading : unitAt(t, end, unitEnd);
+    // A name's digits take no unit glued to them: "pow10l" is no litre.
+    const bool inName = isLetter(t.before(at)) && isLetter(t[end]);
+    const Unit* unit = leading ? leading : inName ? nullptr : unitAt(t, end, unitEnd);
     if (unit) {
         MeasureToken measure;
         measure.number = number;
@@ -651,8 +752,15 @@ bool tagCompoundPrefix(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         static constexpr Word writtenApart[] = {"letni",    "letnia",   "letnią", "letnie",
                                                 "letniego", "letniej",  "letnim", "letnich",
                                                 "letnią",   "letniemu", "letnimi"};
-        const std::string_view word = wordAfterSpace(t, runEnd, 10);
+        // The adjectives of a counted noun, in any form: "24 godzinnego", "8 bitowy", "3 piętrowy".
+        static constexpr Word apartStems[] = {"godzinn",   "bitow",    "bajtow",    "procentow",  "dniow",
+                                              "minutow",   "sekundow", "tygodniow", "miesięczn",  "osobow",
+                                              "pokojow",   "piętrow",  "metrow",    "kilometrow", "tonow",
+                                              "stronicow", "znakow",   "calow",     "krotn",      "wymiarow"};
+        const std::string_view word = wordAfterSpace(t, runEnd, 16);
         for (const Word& w : writtenApart) prefix = prefix || word == w.view();
+        for (const Word& stem : apartStems)
+            prefix = prefix || (word.size() > stem.view().size() && word.starts_with(stem.view()));
     }
     if (!prefix) return false;
     token.value = CompoundToken{static_cast<unsigned>(number), {}};

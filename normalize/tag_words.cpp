@@ -78,10 +78,12 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
         token.value = ordinal;
         return token;
     }
-    // A title's sequel after a name the dictionary does not know: "Argante II", said as a number.
+    // A title's sequel after a name the dictionary does not know, or knows as no noun ("Diablo", an
+    // adverb too), with no noun after it: "Argante II", "w Diablo III", said as a number.
     const std::string_view name = wordBefore(t, at >= 1 ? at - 1 : 0, 32);
     if (!single && s.lexicon.hasDictionary() && !name.empty() &&
-        isCapital(static_cast<unsigned char>(name[0])) && isSpace(t.before(at)) && !before.known) {
+        isCapital(static_cast<unsigned char>(name[0])) && isSpace(t.before(at)) &&
+        (!before.known || (!before.noun && !before.verb && readingsAfter(t, end, s.lexicon).empty()))) {
         ordinal.title = true;
         token.value = ordinal;
         return token;
@@ -99,7 +101,7 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
     const Readings following = readingsAfter(t, end, s.lexicon);
     if ((letters != "I" || following.withAdjective || ordinal.context.governed.any() || before.noun) &&
         value <= highestRomanBeforeNoun && !following.empty() && isLetter(t[end + 1]) &&
-        !isCapital(t[end + 1])) {
+        (!isCapital(t[end + 1]) || (!single && following.noun))) {  // "II Wojna Światowa"
         ordinal.context.following = following;
         token.value = ordinal;
         return token;
@@ -149,7 +151,7 @@ constexpr std::size_t longestAbbreviationWord = [] {
 std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
     const Text& t = s.t;
     const unsigned char before = t.before(at);
-    if (isLetter(before)) return std::nullopt;
+    if (isLetter(before) || isDigit(before)) return std::nullopt;  // "12pt." is no "pt."
     if (before == '.' && at >= 2 && (isLetter(t[at - 2]) || isDigit(t[at - 2]))) return std::nullopt;
     if (before == '-' && at >= 2 && t[at - 2] == '.') return std::nullopt;  // "pon.-pt."
     const unsigned char first = lowerCase(t[at]);
@@ -167,6 +169,15 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
             continue;  // "S." is an initial
         if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1])))
             continue;
+        if (a.before == ReadBefore::person || a.before == ReadBefore::quality) {
+            // Looked up in the dictionary: a small letter of its own, and a word after it that is one.
+            if (isCapital(t[at]) || !isSpace(t[end]) || !isLetter(t[end + 1])) continue;
+            const Readings& next = s.lexicon.readingsOf(wordAfterSpace(t, end));
+            const bool person = next.noun && (!next.casesOf(Number::singular, Gender::m1).empty() ||
+                                              !next.casesOf(Number::singular, Gender::f).empty());
+            const bool quality = next.adjective || next.adverb;
+            if (!(a.before == ReadBefore::person ? person : quality)) continue;
+        }
         Token token;
         token.begin = at;
         token.end = end;
@@ -224,10 +235,29 @@ std::optional<Token> tagSymbol(Scan& s, std::size_t at) {
     const bool alone = (at == 0 || isBlank(t[at - 1]) || t[at - 1] == '(') &&
                        (at + 1 >= t.size() || isBlank(after) ||
                         std::string_view(".,;:!?)").find(static_cast<char>(after)) != std::string_view::npos);
-    const bool inName = c == '+' && at > 0 &&
-                        ((isLetter(t[at - 1]) && at - 1 >= s.lastEnd) || t[at - 1] == '+') &&
-                        !isLetter(t[at + 1]) && !isDigit(t[at + 1]);
-    if (!alone && !inName) return std::nullopt;
+    // One or two after a name, no more: "+++ Koniec +++" names nothing.
+    std::size_t run = at, runEnd = at + 1;
+    while (run > 0 && t[run - 1] == '+') --run;
+    while (t[runEnd] == '+') ++runEnd;
+    // "C#", "F#": the name of a language, one capital before it.
+    if (c == '#') {
+        if (at == 0 || !isCapital(t[at - 1]) || at - 1 < s.lastEnd || (at >= 2 && isLetter(t[at - 2])) ||
+            isLetter(t[at + 1]) || isDigit(t[at + 1]))
+            return std::nullopt;
+    } else if (c == '+' && t.holdsAt(at, plusMinusWritten) && (at == 0 || isBlank(t[at - 1])) &&
+               !isLetter(t[at + 3]) && !isDigit(t[at + 3])) {
+        Token token;
+        token.begin = at;
+        token.end = at + plusMinusWritten.view().size();
+        token.value = SymbolToken{plusMinusWords};
+        return token;
+    }
+    const bool inName = c == '+' && run > 0 && isLetter(t[run - 1]) && (at > run || run - 1 >= s.lastEnd) &&
+                        runEnd - run <= 2 && !isLetter(t[runEnd]) && !isDigit(t[runEnd]);
+    // After a number, before no letter or digit: "znaki (160+)".
+    const bool afterNumber = c == '+' && runEnd - run == 1 && at > 0 && isDigit(t[at - 1]) &&
+                             !isLetter(t[at + 1]) && !isDigit(t[at + 1]);
+    if (!alone && !inName && !afterNumber && c != '#') return std::nullopt;
     for (const Symbol& symbol : symbols) {
         if (symbol.written.view() != t.slice(at, at + 1)) continue;
         Token token;

@@ -324,7 +324,19 @@ void verbalize(const PhoneToken& token, Words& words) {
 void verbalize(const AbbreviationToken& token, Words& words) {
     const Abbreviation& a = *token.abbreviation;
     const Context& context = token.context;
-    if (a.noun) {
+    if (a.feminine && context.following.casesOf(Number::singular, Gender::m1).empty() &&
+        !context.following.casesOf(Number::singular, Gender::f).empty()) {
+        // A woman's title: in the case of her name or noun ("p. ekspedientki", pani ekspedientki).
+        Case c = context.governed.any() ? context.governed.where : Case::nom;
+        for (Case wanted : {Case::nom, Case::gen, Case::dat, Case::acc, Case::inst, Case::loc}) {
+            if ((!context.governed.any() || context.governed.cases.has(wanted)) &&
+                context.following.casesOf(Number::singular, Gender::f).has(wanted)) {
+                c = wanted;
+                break;
+            }
+        }
+        addNoun(*a.feminine, c, Number::singular, words);
+    } else if (a.noun) {
         const Form form = nounForm(context.following, context.governed, a.noun->gender, Case::nom);
         addNoun(*a.noun, form.grammaticalCase, form.number, words);
     } else if (a.adjective && (context.following.empty() && !a.words.view().empty())) {
