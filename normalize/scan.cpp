@@ -314,16 +314,19 @@ namespace {
 bool negatedVerbBefore(Scan& s, std::size_t begin) {
     static constexpr Word negation = "nie";
     // The words are looked up only where "nie" is among them: most numbers have none before them.
+    // A particle between is passed over: "nie obsługuje nawet 256 kolorów", dwustu pięćdziesięciu sześciu.
     std::string_view words[3];
     int count = 0;
-    for (std::size_t at = begin; count < 3;) {
+    int seen = 0;
+    for (std::size_t at = begin;; ++seen) {
+        if (seen == 3) return false;
         const std::string_view word = wordBeforeSpace(s.t, at, 24);
         if (word.empty() || word.back() == '.') return false;
         if (isWord(word, negation)) break;
-        words[count++] = word;
+        if (!isParticle(word)) words[count++] = word;
         at -= 1 + word.size();
     }
-    if (count == 0 || count == 3) return false;
+    if (count == 0) return false;
     for (int k = 0; k < count; ++k) {
         const Readings& readings = s.lexicon.readingsOf(words[k]);
         if (!readings.verb || readings.formOfBe) return false;
