@@ -636,6 +636,10 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         // between digits never ends a sentence.
         if (number.separator == '.') {
             while (t[end] == '.' && isDigit(t[end + 1])) end = t.digitsEnd(end + 1);
+            // "2.2.x": any release of a series.
+            if (t[end] == '.' && (t[end + 1] == 'x' || t[end + 1] == 'X') && !isLetter(t[end + 2]) &&
+                !isDigit(t[end + 2]))
+                end += 2;
         }
         number.fraction = t.slice(fractionStart, end);
         // A quantity's decimal dot is a decimal comma: "5.25 cala", pięć przecinek dwadzieścia pięć cala;

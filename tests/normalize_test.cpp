@@ -141,6 +141,8 @@ TEST(Normalize, Decimals) {
         {"wersji 2.0 programu", "wersji dwa kropka zero programu", "but a version's stays a dot"},
         {"1.10 zł", "jeden przecinek dziesięć złotego", "and so does one before a unit"},
         {"wersji 2.x.", "wersji dwa kropka x.", "any release of a version"},
+        {"serii 2.2.x", "serii dwa kropka dwa kropka x", "any release of a series of three parts"},
+        {"plik 2.2.xml", "plik dwa kropka dwa kropka xml", "must not fire: x starts a word"},
         {"POSIX.1 i H.264", "POSIX kropka jeden i H kropka dwieście sześćdziesiąt cztery",
          "a dot joining a name and its number"},
     });
