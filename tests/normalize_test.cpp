@@ -139,6 +139,8 @@ TEST(Normalize, Decimals) {
         {"napędu 5.25 cala", "napędu pięć przecinek dwadzieścia pięć cala",
          "a quantity's decimal dot before its noun is read as a comma"},
         {"wersji 2.0 programu", "wersji dwa kropka zero programu", "but a version's stays a dot"},
+        {"w Linuksie 2.2 typu", "w Linuksie dwa kropka dwa typu", "and so does a release after a name"},
+        {"Waży 2.5 metra", "Waży dwa przecinek pięć metra", "must not fire: a word of the dictionary with a capital"},
         {"1.10 zł", "jeden przecinek dziesięć złotego", "and so does one before a unit"},
         {"wersji 2.x.", "wersji dwa kropka x.", "any release of a version"},
         {"serii 2.2.x", "serii dwa kropka dwa kropka x", "any release of a series of three parts"},
