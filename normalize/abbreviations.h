@@ -18,6 +18,8 @@ enum class ReadBefore : std::uint8_t {
     name,     // a capital or a number: "ul. Długa", "pl. Bankowy"; "kropka pl." is no square
     person,   // a person's name or noun: "p. Kowalski", "p. ekspedientki"; "P." is an initial
     quality,  // an adjective or an adverb: "b. mało" is "bardzo mało"; "B." is an initial
+    amount,   // a number or a word in small letters: "ok. 30", "ok. godziny"; "Ok." alone or before a
+              // capital is an answer, OK
 };
 
 struct Abbreviation {
@@ -52,7 +54,7 @@ inline constexpr Abbreviation abbreviations[] = {
     {"tj.",    "to jest"},
     {"m.in.",  "między innymi"},
     {"m. in.", "między innymi"},  // written apart, as often
-    {"ok.",    "około"},
+    {"ok.",    "około",     nullptr,    nullptr, ReadBefore::amount},
     {"wg",     "według"},
     {"zob.",   "zobacz"},
     {"por.",   "porównaj"},

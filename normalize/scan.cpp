@@ -314,16 +314,19 @@ namespace {
 bool negatedVerbBefore(Scan& s, std::size_t begin) {
     static constexpr Word negation = "nie";
     // The words are looked up only where "nie" is among them: most numbers have none before them.
+    // A particle between is passed over: "nie obsługuje nawet 256 kolorów", dwustu pięćdziesięciu sześciu.
     std::string_view words[3];
     int count = 0;
-    for (std::size_t at = begin; count < 3;) {
+    int seen = 0;
+    for (std::size_t at = begin;; ++seen) {
+        if (seen == 3) return false;
         const std::string_view word = wordBeforeSpace(s.t, at, 24);
         if (word.empty() || word.back() == '.') return false;
         if (isWord(word, negation)) break;
-        words[count++] = word;
+        if (!isParticle(word)) words[count++] = word;
         at -= 1 + word.size();
     }
-    if (count == 0 || count == 3) return false;
+    if (count == 0) return false;
     for (int k = 0; k < count; ++k) {
         const Readings& readings = s.lexicon.readingsOf(words[k]);
         if (!readings.verb || readings.formOfBe) return false;
@@ -407,6 +410,23 @@ Readings partitiveAfter(Scan& s, std::size_t end) {
     return adjective.noun ? part(adjective) : Readings{};
 }
 
+namespace {
+
+// A form of "wersja" before `at`, past one space.
+bool versionNamedBefore(const Text& t, std::size_t at) {
+    static constexpr Word forms[] = {"wersja", "wersji", "wersję", "wersją"};
+    // Most words before a number end in no letter of these forms.
+    if (at < 7 || !isSpace(t[at - 1])) return false;
+    const unsigned char last = t[at - 2];
+    if (last != 'a' && last != 'i' && last != 0xEA /* ę */ && last != 0xB9 /* ą */) return false;
+    const std::string_view word = wordBeforeSpace(t, at, 8);
+    for (const Word& w : forms)
+        if (isWord(word, w)) return true;
+    return false;
+}
+
+}  // namespace
+
 Government numberGovernedBefore(Scan& s, std::size_t begin) {
     if (s.governedAt == begin) return s.governed;
     s.governedAt = begin;
@@ -442,6 +462,8 @@ Context contextOf(Scan& s, std::size_t begin, std::size_t end) {
     if (context.following.empty()) context.following = partitiveAfter(s, end);
     // Nor does an acronym: "Perl 5 POD".
     if (isSpace(s.t[end]) && isCapital(s.t[end + 1]) && isCapital(s.t[end + 2])) context.following = {};
+    // A version's number names it: "wersja 2 kwot" is wersja dwa (of the quotas), not two quotas.
+    if (!context.following.empty() && versionNamedBefore(s.t, begin)) return {};
     // "wartość 5", "wartość 13 zmiennej": a value named, where nothing counted (no noun in the plural, no
     // unit) follows.
     bool counted = false;

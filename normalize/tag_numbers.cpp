@@ -20,6 +20,15 @@ bool versionWordBefore(const Text& t, std::size_t at) {
     return false;
 }
 
+// A name before `at`, past one space, whose dotted number is a release: "w Linuksie 2.2 typu short".
+bool nameBefore(Scan& s, std::size_t at) {
+    const std::string_view word = wordBeforeSpace(s.t, at, 24);
+    if (word.empty() || !isCapital(static_cast<unsigned char>(word[0]))) return false;
+    // A product's name is mostly no word of the dictionary at all.
+    const Readings& readings = s.lexicon.readingsOf(word);
+    return readings.properName || !readings.known;
+}
+
 // A telephone number: groups of digits after one space or '-' each. After a word such as "tel." any
 // groups; elsewhere only groups no grouped number has (two digits after the first group: "12 345 67
 // 89") or three groups and more joined by '-' ("600-700-800").
@@ -636,6 +645,10 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         // between digits never ends a sentence.
         if (number.separator == '.') {
             while (t[end] == '.' && isDigit(t[end + 1])) end = t.digitsEnd(end + 1);
+            // "2.2.x": any release of a series.
+            if (t[end] == '.' && (t[end + 1] == 'x' || t[end + 1] == 'X') && !isLetter(t[end + 2]) &&
+                !isDigit(t[end + 2]))
+                end += 2;
         }
         number.fraction = t.slice(fractionStart, end);
         // A quantity's decimal dot is a decimal comma: "5.25 cala", pięć przecinek dwadzieścia pięć cala;
@@ -644,7 +657,8 @@ void tagNumber(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
         if (number.separator == '.' && number.fraction.find('.') == std::string_view::npos &&
             (unitAt(t, end, unitEnd) ||
              (!versionWordBefore(t, at) &&
-              readingsAfter(t, end, s.lexicon).casesOf(Number::singular, Gender::m3).has(Case::gen))))
+              readingsAfter(t, end, s.lexicon).casesOf(Number::singular, Gender::m3).has(Case::gen) &&
+              !nameBefore(s, at))))
             number.separator = ',';
     } else if (t[end] == '.' && (t[end + 1] == 'x' || t[end + 1] == 'X') && !isLetter(t[end + 2]) &&
                !isDigit(t[end + 2])) {

@@ -169,6 +169,9 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
             continue;  // "S." is an initial
         if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1])))
             continue;
+        if (a.before == ReadBefore::amount && !numberAfter &&
+            !(isSpace(t[end]) && isLetter(t[end + 1]) && !isCapital(t[end + 1])))
+            continue;
         if (a.before == ReadBefore::person || a.before == ReadBefore::quality) {
             // Looked up in the dictionary: a small letter of its own, and a word after it that is one.
             if (isCapital(t[at]) || !isSpace(t[end]) || !isLetter(t[end + 1])) continue;
