@@ -392,6 +392,17 @@ bool tagDecade(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
 
 // "5. klasie", "1. miejsce": a number and a dot before a noun (or an adjective), in small letters, is an
 // ordinal; at the start of a line (a list's item) or before a capital it stays a number.
+// The number from `at` to its dot at `runEnd` as the ordinal of a numbered part ("rozdział 3."), agreeing
+// with the part's noun before it.
+void tagPartOrdinal(const Text& t, std::size_t at, std::size_t runEnd, const Readings& part, Token& token) {
+    OrdinalToken ordinal;
+    ordinal.number = valueOf(t.slice(at, runEnd));
+    ordinal.context.preceding = part;
+    ordinal.agreesWithPreceding = true;
+    token.value = ordinal;
+    token.end = runEnd + 1;
+}
+
 bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token) {
     const Text& t = s.t;
     // "na poziomie 3., nic": a dot before a comma ends no sentence; the number is an ordinal agreeing
@@ -416,12 +427,7 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
         bool joined = false;
         for (std::string_view word : {"i", "lub", "oraz", "albo", "a"}) joined = joined || joining == word;
         if (const Readings part = joined ? numberedPartBefore(t, at) : Readings{}; !part.empty()) {
-            OrdinalToken ordinal;
-            ordinal.number = valueOf(t.slice(at, runEnd));
-            ordinal.context.preceding = part;
-            ordinal.agreesWithPreceding = true;
-            token.value = ordinal;
-            token.end = runEnd + 1;
+            tagPartOrdinal(t, at, runEnd, part, token);
             token.endsSentence = true;
             return true;
         }
@@ -429,12 +435,7 @@ bool tagOrdinalWithDot(Scan& s, std::size_t at, std::size_t runEnd, Token& token
     if (runEnd - at > 3 || t[at] == '0' || t[runEnd] != '.' || !isSpace(t[runEnd + 1])) return false;
     if (isCapital(t[runEnd + 2]) || !isLetter(t[runEnd + 2])) return false;
     if (const Readings part = numberedPartBefore(t, at); !part.empty()) {
-        OrdinalToken ordinal;
-        ordinal.number = valueOf(t.slice(at, runEnd));
-        ordinal.context.preceding = part;
-        ordinal.agreesWithPreceding = true;
-        token.value = ordinal;
-        token.end = runEnd + 1;
+        tagPartOrdinal(t, at, runEnd, part, token);
         return true;
     }
     Readings following = readingsAfter(t, runEnd + 1, s.lexicon);
