@@ -53,6 +53,13 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
     const std::size_t centuryAt = isSpace(t[end]) ? end + 1 : end;
     if (t.holdsAt(centuryAt, centuryAbbreviation) && !isLetter(t[centuryAt + 2])) {
         ordinal.noun = &nouns::wiek;
+        // After a noun it names what the noun belongs to: "koniec XIX w.", "na początku XX w." (końca
+        // dziewiętnastego wieku, dwudziestego wieku).
+        if (!ordinal.context.governed.any()) {
+            const Readings& owner = readingsBefore(t, at, s.lexicon);
+            if (owner.noun && !owner.verb && !owner.adjective && !owner.properName)
+                ordinal.context.governed = governed::gen;
+        }
         token.end = centuryAt + 2;
         token.endsSentence = sentenceEndsAt(t, token.end);
         token.value = ordinal;
@@ -110,7 +117,8 @@ std::optional<Token> tagRoman(Scan& s, std::size_t at) {
     // in capitals a conjunction ("BŁĘDY I OGRANICZENIA").
     const bool headingConjunction = letters == "I" && isSpace(t[end]) && isCapital(t[end + 1]) &&
                                     !name.empty() && isCapital(static_cast<unsigned char>(name.back()));
-    if ((!single || letters != "X") && !headingConjunction && before.noun) {
+    // A lone letter after a word that may be a verb is no part's number: "Mam I oraz V".
+    if ((!single || letters != "X") && !headingConjunction && before.noun && !(single && before.verb)) {
         ordinal.context.preceding = before;
         ordinal.agreesWithPreceding = true;
         token.value = ordinal;
@@ -169,9 +177,12 @@ std::optional<Token> tagAbbreviation(Scan& s, std::size_t at) {
             continue;  // "S." is an initial
         if (a.before == ReadBefore::name && !numberAfter && !(isSpace(t[end]) && isCapital(t[end + 1])))
             continue;
-        if (a.before == ReadBefore::amount && !numberAfter &&
-            !(isSpace(t[end]) && isLetter(t[end + 1]) && !isCapital(t[end + 1])))
-            continue;
+        if (a.before == ReadBefore::amount) {
+            // What follows may stand on the next line: "trwa już ok.\n\t 4 godzin".
+            std::size_t next = end;
+            while (isBlank(t[next])) ++next;
+            if (next == end || !(isDigit(t[next]) || (isLetter(t[next]) && !isCapital(t[next])))) continue;
+        }
         if (a.before == ReadBefore::person || a.before == ReadBefore::quality) {
             // Looked up in the dictionary: a small letter of its own, and a word after it that is one.
             if (isCapital(t[at]) || !isSpace(t[end]) || !isLetter(t[end + 1])) continue;
